@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs the whole test suite: host release, host with ASan+UBSan, and the
+# ARMv7-A soft-float build under qemu-arm. Installs the Debian packages it
+# needs when run as root or with sudo; otherwise names them and stops.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
+          qemu-user googletest libbenchmark-dev libicu-dev locales)
+# A locale whose decimal point is a comma, for the number tests.
+comma_locale=de_DE.UTF-8
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"
+    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then sudo "$@"
+    else return 1
+    fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if ! as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q ||
+       ! as_root env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null; then
+        echo "error: these Debian packages are needed: ${missing[*]}" >&2
+        echo "       install them (sudo apt-get install ${missing[*]}) and run again" >&2
+        exit 1
+    fi
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    if as_root sh -c "grep -q '^# *$comma_locale' /etc/locale.gen &&
+                      sed -i 's/^# *\($comma_locale UTF-8\)/\1/' /etc/locale.gen;
+                      grep -q '^$comma_locale' /etc/locale.gen ||
+                      echo '$comma_locale UTF-8' >> /etc/locale.gen; locale-gen" \
+            >/dev/null 2>&1; then
+        echo "Generated locale $comma_locale"
+    else
+        echo "note: locale $comma_locale unavailable; its tests will be skipped" >&2
+    fi
+fi
+
+jobs=$(nproc)
+for preset in host host-sanitize arm; do
+    echo
+    echo "=== $preset ==="
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
+done
+echo
+echo "All test runs passed: host, host-sanitize, arm (qemu-arm)."

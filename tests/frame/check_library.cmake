@@ -1,0 +1,62 @@
+# Checks the shape of the shipped shared library (run with cmake -P):
+#  - its dynamic symbol table defines exactly the names in exports/*.txt;
+#  - its SONAME is libstrutil.so.<major> and it needs only the C library;
+#  - no source or build path appears in its bytes.
+foreach(var NM READELF LIBRARY EXPORTS_DIR SOURCE_DIR BINARY_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} not set")
+  endif()
+endforeach()
+
+file(GLOB lists "${EXPORTS_DIR}/*.txt")
+set(expected)
+foreach(f ${lists})
+  file(STRINGS "${f}" names REGEX "^[A-Za-z_][A-Za-z0-9_]*$")
+  list(APPEND expected ${names})
+endforeach()
+list(SORT expected)
+
+execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
+                OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" nm_lines "${nm_out}")
+set(actual)
+foreach(line ${nm_lines})
+  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] ([^ @]+)")
+    list(APPEND actual "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT actual)
+if(NOT actual STREQUAL expected)
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${actual})
+  set(extra ${actual})
+  list(REMOVE_ITEM extra ${expected})
+  message(FATAL_ERROR "exported symbols differ from exports/*.txt\n"
+          "  missing: ${missing}\n  unexpected: ${extra}")
+endif()
+list(LENGTH actual n)
+message(STATUS "exports: ${n} names, as listed")
+
+execute_process(COMMAND "${READELF}" -d "${LIBRARY}"
+                OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dyn}")
+if(NOT needed STREQUAL "Shared library: [libc.so.6]")
+  message(FATAL_ERROR "NEEDED must be libc.so.6 alone, found: ${needed}")
+endif()
+if(NOT dyn MATCHES "Library soname: \\[libstrutil\\.so\\.[0-9]+\\]")
+  message(FATAL_ERROR "SONAME is not libstrutil.so.<major>:\n${dyn}")
+endif()
+
+foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}")
+  file(STRINGS "${LIBRARY}" hits REGEX ".*${dir}.*")
+  if(hits)
+    message(FATAL_ERROR "build path ${dir} found in ${LIBRARY}: ${hits}")
+  endif()
+endforeach()
+message(STATUS "SONAME, NEEDED and strings as expected")
