@@ -34,11 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    if as_root sh -c "grep -q '^# *$comma_locale' /etc/locale.gen &&
-                      sed -i 's/^# *\($comma_locale UTF-8\)/\1/' /etc/locale.gen;
-                      grep -q '^$comma_locale' /etc/locale.gen ||
-                      echo '$comma_locale UTF-8' >> /etc/locale.gen; locale-gen" \
-            >/dev/null 2>&1; then
+    if as_root sh -c "sed -i 's/^# *\\($comma_locale UTF-8\\)/\\1/' /etc/locale.gen &&
+                      { grep -q '^$comma_locale UTF-8' /etc/locale.gen ||
+                        echo '$comma_locale UTF-8' >> /etc/locale.gen; } &&
+                      locale-gen" >/dev/null 2>&1; then
         echo "Generated locale $comma_locale"
     else
         echo "note: locale $comma_locale unavailable; its tests will be skipped" >&2
