@@ -45,12 +45,19 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 jobs=$(nproc)
+log_dir=$(mktemp -d)
+passed=0
 for preset in host host-sanitize arm; do
     echo
     echo "=== $preset ==="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" | tee "$log_dir/$preset.log"
+    # ctest's summary: "100% tests passed, 0 tests failed out of N"
+    n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log_dir/$preset.log")
+    passed=$((passed + ${n:-0}))
 done
+rm -rf "$log_dir"
 echo
-echo "All test runs passed: host, host-sanitize, arm (qemu-arm)."
+echo "host, host-sanitize and arm (qemu-arm) all green"
+echo "all builds: $passed passed, 0 failed"
