@@ -60,4 +60,4 @@ done
 rm -rf "$log_dir"
 echo
 echo "host, host-sanitize and arm (qemu-arm) all green"
-echo "all builds: $passed passed, 0 failed"
+echo "total: $passed passed, 0 failed"
