@@ -1,3 +1,5 @@
+include(GNUInstallDirs)
+
 # libstrutil: one object library per group, linked into the shared library
 # and, for tests of internal helpers, into a static archive.
 
@@ -64,7 +66,8 @@ file(CONFIGURE OUTPUT "${STRUTIL_VERSION_SCRIPT}" CONTENT "${map_text}")
 
 add_library(strutil SHARED ${strutil_objects})
 target_include_directories(strutil PUBLIC
-  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>)
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 set_target_properties(strutil PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR}
@@ -82,12 +85,11 @@ add_library(strutil_static STATIC ${strutil_objects})
 target_include_directories(strutil_static PUBLIC
   ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
 
-include(GNUInstallDirs)
 install(TARGETS strutil EXPORT strutilTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT strutilTargets NAMESPACE strutil::
+install(EXPORT strutilTargets FILE strutilConfig.cmake NAMESPACE strutil::
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/strutil)
 configure_file(cmake/strutil.pc.in strutil.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/strutil.pc
