@@ -1,0 +1,159 @@
+// The library reads words of bytes or units where it can; these tests hold
+// it to the plain one-at-a-time models on inputs built to enter and leave
+// those paths at every offset inside a word.
+#include <cstddef>
+#include <cstdint>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "strutil/unicode.h"
+#include "unicode/reference_inputs.h"
+
+namespace strutil_test {
+namespace {
+
+// Longer than two 64-bit words, so every offset of a cut inside a word and
+// across a word boundary occurs on both widths.
+constexpr std::size_t max_run = 19;
+constexpr std::size_t after_runs[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 33};
+
+// Runs the library on the input copied at each start offset in a word,
+// for every capacity from 0 to one past the input length.
+void expect_decode_matches(const Bytes &in) {
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        Bytes shifted(shift, 0xEE);
+        shifted.insert(shifted.end(), in.begin(), in.end());
+        for (std::size_t room = 0; room <= in.size() + 1; ++room) {
+            const Decoded want = decode_reference(in, room);
+            Units buf(room + guard_slots, unit_canary);
+            std::size_t consumed = 0xDEAD;
+            const std::size_t r = zqclib_UTF8toUCS2(shifted.data() + shift, in.size(),
+                                                    buf.data(), room, &consumed);
+            ASSERT_EQ(r, want.result) << "input " << hex(in) << " room " << room;
+            ASSERT_EQ(consumed, want.consumed) << "input " << hex(in) << " room " << room;
+            ASSERT_TRUE(Units(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(r)) ==
+                        want.out)
+                << "input " << hex(in) << " room " << room;
+            for (std::size_t k = r; k < buf.size(); ++k)
+                ASSERT_EQ(buf[k], unit_canary) << "input " << hex(in) << " room " << room;
+        }
+    }
+}
+
+void expect_validate_matches(const Bytes &in) {
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        Bytes shifted(shift, 0x41);
+        shifted.insert(shifted.end(), in.begin(), in.end());
+        ASSERT_EQ(utf8_validate(shifted.data() + shift, in.size()),
+                  reference::utf8_validate(in.data(), in.size()))
+            << "input " << hex(in) << " shift " << shift;
+    }
+}
+
+TEST(FastPath, DecodeAsciiRunsCutByEveryKindOfByte) {
+    for (std::size_t before = 0; before <= max_run; ++before)
+        for (const Bytes &cut : cutters())
+            for (std::size_t after : after_runs)
+                expect_decode_matches(concat(ascii_run(before, 0), cut, ascii_run(after, 3)));
+}
+
+// A lead byte at the end of one word and a space (a continuation byte then)
+// at the start of the next, at every word boundary; and runs of spaces.
+TEST(FastPath, DecodeSpaceRuleAtWordBoundaries) {
+    const Bytes leads[] = {{0xC3}, {0xE2}, {0xE2, 0x82}, {0xE2, 0x20}, {0xC3, 0xF5}};
+    for (std::size_t before = 0; before <= max_run; ++before)
+        for (const Bytes &lead : leads)
+            for (std::size_t spaces = 1; spaces <= 10; ++spaces)
+                expect_decode_matches(
+                    concat(ascii_run(before, 2), lead, Bytes(spaces, 0x20)));
+}
+
+TEST(FastPath, ValidateAsciiRunsCutByEveryKindOfByte) {
+    for (std::size_t before = 0; before <= 2 * max_run + 40; ++before)
+        for (const Bytes &cut : cutters())
+            for (std::size_t after : after_runs)
+                for (std::size_t keep = 0; keep <= cut.size(); ++keep)
+                    expect_validate_matches(concat(
+                        ascii_run(before, 0),
+                        Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(keep)),
+                        ascii_run(after, 1)));
+}
+
+TEST(FastPath, DecodeAndValidateGeneratedInputs) {
+    const unsigned seed = 1234567;
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 3000; ++round) {
+        Bytes in;
+        switch (round % 3) {
+        case 0:
+            in = random_bytes(rng, rng() % 64);
+            break;
+        case 1:
+            in = random_wellformed(rng, rng() % 48);
+            break;
+        default:
+            in = random_wellformed(rng, rng() % 48);
+            if (!in.empty()) in[rng() % in.size()] = static_cast<unsigned char>(rng());
+            break;
+        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+        ASSERT_NO_FATAL_FAILURE(expect_validate_matches(in));
+        const std::size_t room = rng() % (in.size() + 2);
+        ASSERT_EQ(decode(in, room), decode_reference(in, room)) << "input " << hex(in);
+    }
+    // Long well-formed texts: the validator must accept all of them.
+    for (int round = 0; round < 200; ++round) {
+        const Bytes in = random_wellformed(rng, 200 + rng() % 400);
+        ASSERT_EQ(validate(in), 1) << "seed " << seed << " input " << hex(in);
+        ASSERT_EQ(decode(in, in.size()), decode_reference(in, in.size()))
+            << "seed " << seed << " input " << hex(in);
+    }
+}
+
+TEST(FastPath, EncodeAsciiRunsCutByEveryKindOfUnit) {
+    const std::uint16_t cuts[] = {0x0000, 0x007F, 0x0080, 0x00E9, 0x07FF,
+                                  0x0800, 0x20AC, 0xD800, 0xFFFF};
+    for (std::size_t before = 0; before <= max_run; ++before) {
+        for (std::uint16_t cut : cuts) {
+            for (std::size_t after : after_runs) {
+                Units in;
+                for (unsigned char b : ascii_run(before, 0)) in.push_back(b);
+                in.push_back(cut);
+                for (unsigned char b : ascii_run(after, 2)) in.push_back(b);
+                for (std::size_t shift = 0; shift < 4; ++shift) {
+                    Units shifted(shift, 0x41);
+                    shifted.insert(shifted.end(), in.begin(), in.end());
+                    for (std::size_t room = 0; room <= in.size() + 3; ++room) {
+                        const Encoded want = encode_reference(in, room);
+                        Bytes buf(room + guard_slots, byte_canary);
+                        std::size_t consumed = 0xDEAD;
+                        const std::size_t r = zqclib_UCS2toUTF8(
+                            shifted.data() + shift, in.size(), buf.data(), room, &consumed);
+                        ASSERT_EQ(r, want.result) << "input " << hex(in) << " room " << room;
+                        ASSERT_EQ(consumed, want.consumed) << "input " << hex(in);
+                        ASSERT_TRUE(Bytes(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(r)) ==
+                                    want.out)
+                            << "input " << hex(in) << " room " << room;
+                        for (std::size_t k = r; k < buf.size(); ++k)
+                            ASSERT_EQ(buf[k], byte_canary) << "input " << hex(in);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(FastPath, EncodeGeneratedInputs) {
+    const unsigned seed = 7654321;
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 3000; ++round) {
+        const Units in = random_units(rng, rng() % 80);
+        const std::size_t room = rng() % (3 * in.size() + 2);
+        ASSERT_EQ(encode(in, room), encode_reference(in, room))
+            << "seed " << seed << " round " << round << " input " << hex(in);
+    }
+}
+
+}  // namespace
+}  // namespace strutil_test
