@@ -64,6 +64,43 @@ inline word load_units(const uint16_t *p) noexcept {
     }
 }
 
+// Writes the low N bytes of w to p[0] .. p[N - 1], byte k of w to p[k]; GCC
+// merges the stores into one where the target allows it.
+template <size_t N>
+inline void store_bytes(unsigned char *p, word w) noexcept {
+    static_assert(N <= word_bytes);
+    for (size_t k = 0; k < N; ++k) p[k] = static_cast<unsigned char>(w >> (8 * k));
+}
+
+// Writes the word_units 16-bit lanes of w to p[0] .. p[word_units - 1].
+inline void store_units(uint16_t *p, word w) noexcept {
+    for (size_t k = 0; k < word_units; ++k)
+        p[k] = static_cast<uint16_t>(w >> (16 * k));
+}
+
+// The low word_units bytes of w, byte k moved to the 16-bit lane k.
+inline word widen_low_bytes(word w) noexcept {
+    if constexpr (word_bytes == 4) {
+        const word x = w & 0xFFFF;
+        return (x | x << 8) & 0x00FF00FF;
+    } else {
+        word x = w & 0xFFFFFFFF;
+        x = (x | x << shift(16)) & static_cast<word>(0x0000FFFF0000FFFF);
+        return (x | x << 8) & static_cast<word>(0x00FF00FF00FF00FF);
+    }
+}
+
+// For lanes that each hold a value below 0x100: lane k moved to byte k, so
+// that the low word_units bytes hold the lanes as bytes.
+inline word pack_units(word w) noexcept {
+    if constexpr (word_bytes == 4) {
+        return (w | w >> 8) & 0xFFFF;
+    } else {
+        const word x = (w | w >> 8) & static_cast<word>(0x0000FFFF0000FFFF);
+        return (x | x >> shift(16)) & 0xFFFFFFFF;
+    }
+}
+
 // For a nonzero m whose set bits are among byte_high_bits, the index of the
 // lowest byte holding a set bit, that is of the first byte of the word that
 // is not ASCII. Isolating the lowest bit and multiplying by a ramp of byte
