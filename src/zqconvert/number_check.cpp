@@ -1,0 +1,98 @@
+#include <errno.h>
+#include <float.h>
+#include <stdlib.h>
+
+#include <limits>
+#include <type_traits>
+
+#include "internal/contract.h"
+#include "internal/ctype.h"
+#include "strutil/number.h"
+
+namespace {
+
+// The accepted integer ranges are numbers, the same on every build.
+constexpr long kLongMin = -2147483647L - 1;
+constexpr long kLongMax = 2147483647L;
+constexpr unsigned long kULongMax = 4294967295UL;
+
+long read_base10(const char *s, char **end, long) noexcept {
+    return strtol(s, end, 10);
+}
+unsigned long read_base10(const char *s, char **end, unsigned long) noexcept {
+    return strtoul(s, end, 10);
+}
+
+// The results by which strtol and strtoul report an overflow.
+template <typename T>
+bool is_saturated(T value) noexcept {
+    if constexpr (std::is_signed_v<T>) {
+        if (value == std::numeric_limits<T>::min()) return true;
+    }
+    return value == std::numeric_limits<T>::max();
+}
+
+// The verdict on one strtol or strtoul reading of s, for a T of range
+// lo..hi. Where T is 32 bits wide the C library itself saturates at the
+// limits and reports ERANGE; where it is wider, values beyond lo..hi read
+// without complaint, so they are turned away here with the errno that a
+// 32-bit C library stores for them. Either way a caller sees the same
+// verdict and the same errno on every build.
+template <typename T>
+int integer_check(const char *s, T lo, T hi) noexcept {
+    errno = 0;
+    char *end = nullptr;
+    const T value = read_base10(s, &end, T{});
+    if (errno == ERANGE && is_saturated(value)) return 0;
+    if constexpr (std::numeric_limits<T>::digits > 32) {
+        if (value < lo || value > hi) {
+            errno = ERANGE;
+            return 0;
+        }
+    }
+    if (value == 0 && (errno == EINVAL || end == s)) return 0;
+    return *end == '\0' ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int zq_islong(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    return integer_check(s, kLongMin, kLongMax);
+}
+
+extern "C" int zq_isulong(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    // strtoul takes a minus sign and negates the value in unsigned
+    // arithmetic; an unsigned number has no sign to give.
+    const char *p = s;
+    while (strutil::internal::is_space(*p)) ++p;
+    if (*p == '-') return 0;
+    return integer_check(s, 0UL, kULongMax);
+}
+
+extern "C" int zq_isint(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    return zq_islong(s) != 0 ? 1 : 0;
+}
+
+extern "C" int zq_isuint(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    if (*s == '-') return 0;
+    return zq_isulong(s) != 0 ? 1 : 0;
+}
+
+extern "C" int zq_isdouble(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    errno = 0;
+    char *end = nullptr;
+    const double value = strtod(s, &end);
+    // A range error rejects only the results that stand for no value of the
+    // text: an infinity from an overflow and a zero from an underflow. A
+    // subnormal result comes with ERANGE too and is kept; an infinity or a
+    // NaN spelled out in the text raises no range error.
+    if (errno == ERANGE && (value > DBL_MAX || value < -DBL_MAX)) return 0;
+    if (errno == ERANGE && value == 0.0) return 0;
+    if (value == 0.0 && (errno == EINVAL || end == s)) return 0;
+    return *end == '\0' ? 1 : 0;
+}
