@@ -15,10 +15,11 @@ struct SameByte {
 };
 
 // strncasecmp's notion of equal characters: the same after the current
-// locale's tolower().
+// locale's tolower(). Equal bytes are equal letters, which spares the two
+// calls for most bytes of a match.
 struct SameLetter {
     bool operator()(char a, char b) const noexcept {
-        return tolower(byte_of(a)) == tolower(byte_of(b));
+        return a == b || tolower(byte_of(a)) == tolower(byte_of(b));
     }
 };
 
