@@ -1,0 +1,70 @@
+// Byte codecs: zq_byte2hex and zq_hex2byte.
+//
+// Both work a machine word at a time (four bytes on the 32-bit target, eight
+// on a 64-bit host) with the word codecs of nibble.h, which compute the same
+// characters and values as the per-character codecs on all lanes at once;
+// the bytes left over at the end go through the per-character codecs.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "internal/contract.h"
+#include "strutil/format.h"
+#include "zqconvert/nibble.h"
+
+namespace {
+
+using strutil::zqconvert::decode_word;
+using strutil::zqconvert::encode_word;
+using strutil::zqconvert::hex2nibble;
+using strutil::zqconvert::nibble2hex;
+
+using word = uintptr_t;
+
+inline char high_digit(unsigned char b) noexcept {
+    return static_cast<char>(nibble2hex((b & 0xF0) >> 4));
+}
+
+inline char low_digit(unsigned char b) noexcept {
+    return static_cast<char>(nibble2hex(b & 0x0F));
+}
+
+}  // namespace
+
+extern "C" void zq_byte2hex(char *dest, size_t destsize, const unsigned char *src,
+                            size_t n) noexcept {
+    STRUTIL_REQUIRE(n > 0, "n > 0");
+    // The true value of n * 2 + 1, which may not fit in a size_t, against
+    // destsize: n * 2 + 1 <= destsize holds exactly when n <= (destsize - 1) / 2.
+    STRUTIL_REQUIRE(destsize > 0 && n <= (destsize - 1) / 2, "n * 2 + 1 <= destsize");
+    constexpr size_t step = sizeof(word) / 2;
+    size_t i = 0;
+    for (; n - i >= step; i += step) {
+        const word digits = encode_word<word>(src + i);
+        memcpy(dest + 2 * i, &digits, sizeof digits);
+    }
+    for (; i < n; ++i) {
+        dest[2 * i] = high_digit(src[i]);
+        dest[2 * i + 1] = low_digit(src[i]);
+    }
+    dest[2 * n] = '\0';
+}
+
+extern "C" void zq_hex2byte(unsigned char *dest, size_t destsize, const char *src,
+                            size_t n) noexcept {
+    STRUTIL_REQUIRE(dest != nullptr, "dest != ((void *)0)");
+    STRUTIL_REQUIRE(src != nullptr, "src != ((void *)0)");
+    STRUTIL_REQUIRE(destsize >= n / 2 + 1, "destsize >= n / 2 + 1");
+    STRUTIL_REQUIRE((n % 2) == 0, "(n % 2) == 0");
+    const size_t count = n / 2;
+    constexpr size_t step = sizeof(word) / 2;
+    size_t i = 0;
+    for (; count - i >= step; i += step) {
+        const word bytes = decode_word<word>(src + 2 * i);
+        memcpy(dest + i, &bytes, step);
+    }
+    for (; i < count; ++i)
+        dest[i] = static_cast<unsigned char>(hex2nibble(src[2 * i]) << 4 |
+                                             hex2nibble(src[2 * i + 1]));
+    dest[count] = 0;
+}
