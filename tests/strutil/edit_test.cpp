@@ -179,16 +179,31 @@ TEST(Strip, LongTextsMoveInOneOverlappingBlock) {
 
 // Texts ending at the end of a page: nothing after the terminator is read.
 TEST(Strip, TextsAtThePageEnd) {
-    const char *const texts[] = {"", " ", "ab", "  ab  ", " \t\n"};
-    for (const char *t : texts) {
-        strutil_test::GuardedPage page;
-        char *s = page.place_array(t, std::strlen(t) + 1);
+    struct Case {
+        const char *text;
+        const char *right;
+        const char *left;
+        const char *both;
+    };
+    const Case cases[] = {
+        {"", "", "", ""},
+        {" ", "", "", ""},
+        {"ab", "ab", "ab", "ab"},
+        {"  ab  ", "  ab", "ab  ", "ab"},
+        {" \t\n", "", "", ""},
+    };
+    strutil_test::GuardedPage page;
+    for (const auto &c : cases) {
+        const size_t size = std::strlen(c.text) + 1;
+        char *s = page.place_array(c.text, size);
+        zq_rstrip(s);
+        EXPECT_STREQ(s, c.right) << shown(c.text);
+        s = page.place_array(c.text, size);
+        zq_lstrip(s);
+        EXPECT_STREQ(s, c.left) << shown(c.text);
+        s = page.place_array(c.text, size);
         zq_strip(s);
-        char *r = page.place_array(t, std::strlen(t) + 1);
-        zq_rstrip(r);
-        char *l = page.place_array(t, std::strlen(t) + 1);
-        zq_lstrip(l);
-        EXPECT_STREQ(l, s) << shown(t);
+        EXPECT_STREQ(s, c.both) << shown(c.text);
     }
 }
 
