@@ -6,11 +6,10 @@
 
 namespace {
 
-using strutil::unicode::byte_high_bits;
-using strutil::unicode::load_bytes;
-using strutil::unicode::lowest_marked_byte;
-using strutil::unicode::word;
 using strutil::unicode::word_bytes;
+
+// Bytes looked at together by the fast loop: two words.
+constexpr size_t block_bytes = 2 * word_bytes;
 
 inline bool is_continuation(unsigned int b) noexcept {
     return (b & 0xC0) == 0x80;
@@ -20,60 +19,89 @@ inline uint16_t unit_of(unsigned int v) noexcept {
     return static_cast<uint16_t>(v);
 }
 
+// Converts the block_bytes bytes at p to units at q if all of them are
+// ASCII, and tells whether it did. The bytes are staged in a local copy and
+// tested with a plain or: in that form the compiler keeps the bytes in one
+// vector register and widens them there where the target has vector
+// registers, and reads each byte once elsewhere.
+inline bool widen_ascii_block(const unsigned char *p, uint16_t *q) noexcept {
+    unsigned char staged[block_bytes];
+    for (size_t k = 0; k < block_bytes; ++k) staged[k] = p[k];
+    unsigned int any = 0;
+    for (size_t k = 0; k < block_bytes; ++k) any |= staged[k];
+    if (any >= 0x80) return false;
+    for (size_t k = 0; k < block_bytes; ++k) q[k] = staged[k];
+    return true;
+}
+
 }  // namespace
 
-// The loop below is always idle (no sequence pending) at its top. Common
-// forms are taken whole from there: ASCII a word at a time, and two- and
-// three-byte sequences whose continuation bytes are all 10xxxxxx. Everything
-// else runs the byte-by-byte repair rules from the lead byte until the
-// decoder is idle again. While a sequence is pending no unit has been written
-// since the output check at its lead byte, so that check covers its bytes.
+// Every loop here starts idle (no sequence pending) at its top.
 //
-// A sequence cut off by the end of the input is given back from its lead
-// byte, whatever bytes 0xF0 to 0xFF were skipped inside it: decoding in
-// pieces then yields the same units as one call.
+// The fast loop runs while a block of input bytes and as many units of room
+// are left. A byte yields at most one unit, so neither the end of the input
+// nor the output check can fall inside the bytes it reads: a block of ASCII
+// is converted at once, and otherwise the well-formed sequences that start
+// in the first word of the block are decoded without those tests (a
+// three-byte one starting there ends inside the block). A byte of any other
+// kind leaves the work to the general step.
+//
+// The general step takes one character from the idle state with every test:
+// an ASCII byte, an ignored byte, or a sequence run through the repair rules
+// until the decoder is idle again. While a sequence is pending no unit has
+// been written since the output check at its lead byte, so that check covers
+// its bytes. A sequence cut off by the end of the input is given back from
+// its lead byte, whatever bytes 0xF0 to 0xFF were skipped inside it:
+// decoding in pieces then yields the same units as one call.
 extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
                                     uint16_t *dest, size_t destcount,
                                     size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
-    while (i < srclen && o < destcount) {
+    for (;;) {
+        while (srclen - i >= block_bytes && destcount - o >= block_bytes) {
+            if (widen_ascii_block(src + i, dest + o)) {
+                i += block_bytes;
+                o += block_bytes;
+                continue;
+            }
+            const size_t limit = i + block_bytes - 2;
+            while (i < limit) {
+                const unsigned int c = src[i];
+                if (c < 0x80) {
+                    dest[o++] = unit_of(c);
+                    i += 1;
+                    continue;
+                }
+                const unsigned int c1 = src[i + 1];
+                if ((c & 0xE0) == 0xC0 && is_continuation(c1)) {
+                    dest[o++] = unit_of(((c & 0x1F) << 6) | (c1 & 0x3F));
+                    i += 2;
+                    continue;
+                }
+                const unsigned int c2 = src[i + 2];
+                if ((c & 0xF0) == 0xE0 && ((c1 << 8 | c2) & 0xC0C0) == 0x8080) {
+                    dest[o++] = unit_of(((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) |
+                                        (c2 & 0x3F));
+                    i += 3;
+                    continue;
+                }
+                break;
+            }
+            if (i < limit) break;
+        }
+
+        if (i == srclen || o == destcount) break;
         const unsigned int c = src[i];
         if (c < 0x80) {
-            if (srclen - i >= word_bytes && destcount - o >= word_bytes) {
-                const word m = load_bytes(src + i) & byte_high_bits;
-                const size_t n = m == 0 ? word_bytes : lowest_marked_byte(m);
-                for (size_t k = 0; k < n; ++k) dest[o + k] = src[i + k];
-                i += n;
-                o += n;
-            } else {
-                dest[o++] = unit_of(c);
-                ++i;
-            }
+            dest[o++] = unit_of(c);
+            ++i;
             continue;
         }
         if (c < 0xC0 || c >= 0xF0) {
             ++i;  // a stray continuation byte, or a byte that starts nothing
             continue;
         }
-        const size_t left = srclen - i;
-        if (c < 0xE0) {
-            if (left >= 2 && is_continuation(src[i + 1])) {
-                dest[o++] = unit_of(((c & 0x1F) << 6) | (src[i + 1] & 0x3F));
-                i += 2;
-                continue;
-            }
-        } else if (left >= 3) {
-            const unsigned int c1 = src[i + 1];
-            const unsigned int c2 = src[i + 2];
-            if (((c1 << 8 | c2) & 0xC0C0) == 0x8080) {
-                dest[o++] = unit_of(((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) |
-                                    (c2 & 0x3F));
-                i += 3;
-                continue;
-            }
-        }
-
         // The repair rules: a space is a continuation byte here, bytes 0xF0
         // to 0xFF are skipped, and an ASCII or lead byte drops the sequence
         // and is read again from the idle state.

@@ -73,9 +73,14 @@ inline void store_bytes(unsigned char *p, word w) noexcept {
 }
 
 // Writes the word_units 16-bit lanes of w to p[0] .. p[word_units - 1].
+// Written out: GCC merges these stores into one, but not those of a loop.
 inline void store_units(uint16_t *p, word w) noexcept {
-    for (size_t k = 0; k < word_units; ++k)
-        p[k] = static_cast<uint16_t>(w >> (16 * k));
+    p[0] = static_cast<uint16_t>(w);
+    p[1] = static_cast<uint16_t>(w >> 16);
+    if constexpr (word_units == 4) {
+        p[2] = static_cast<uint16_t>(w >> shift(32));
+        p[3] = static_cast<uint16_t>(w >> shift(48));
+    }
 }
 
 // The low word_units bytes of w, byte k moved to the 16-bit lane k.
