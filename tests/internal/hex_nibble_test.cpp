@@ -1,0 +1,87 @@
+// The hexadecimal codecs of the conversion group: the per-character ones on
+// every input, and the word-at-a-time ones of both widths (so the 32-bit
+// target's words are also run on a 64-bit host) against the per-character
+// ones with every value in every lane.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "zqconvert/nibble.h"
+
+namespace {
+
+using strutil::zqconvert::decode_word;
+using strutil::zqconvert::encode_word;
+using strutil::zqconvert::hex2nibble;
+using strutil::zqconvert::nibble2hex;
+
+TEST(Hex2nibble, MapsEveryByte) {
+    const char *const lower = "0123456789abcdef";
+    const char *const upper = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+        int want = 0;
+        for (int v = 0; v < 16; ++v)
+            if (b == lower[v] || b == upper[v]) want = v;
+        EXPECT_EQ(hex2nibble(static_cast<char>(b)), want) << "byte " << b;
+    }
+}
+
+TEST(Nibble2hex, GivesUpperCaseDigits) {
+    const char *const digits = "0123456789ABCDEF";
+    for (int v = 0; v < 16; ++v) EXPECT_EQ(nibble2hex(v), digits[v]) << "value " << v;
+}
+
+template <typename W>
+void expect_encode_word_matches() {
+    constexpr std::size_t in = sizeof(W) / 2;
+    std::mt19937 gen(1234);
+    for (std::size_t lane = 0; lane < in; ++lane)
+        for (int b = 0; b < 256; ++b) {
+            unsigned char src[in];
+            for (auto &x : src) x = static_cast<unsigned char>(gen());
+            src[lane] = static_cast<unsigned char>(b);
+            const W w = encode_word<W>(src);
+            char got[sizeof(W)];
+            std::memcpy(got, &w, sizeof w);
+            for (std::size_t k = 0; k < in; ++k) {
+                ASSERT_EQ(got[2 * k], nibble2hex(src[k] >> 4)) << "byte " << int(src[k]);
+                ASSERT_EQ(got[2 * k + 1], nibble2hex(src[k] & 15)) << "byte " << int(src[k]);
+            }
+        }
+}
+
+template <typename W>
+void expect_decode_word_matches() {
+    constexpr std::size_t out = sizeof(W) / 2;
+    std::mt19937 gen(4321);
+    for (std::size_t pair = 0; pair < out; ++pair)
+        for (int first = 0; first < 256; ++first)
+            for (int second = 0; second < 256; ++second) {
+                char src[sizeof(W)];
+                for (auto &x : src) x = static_cast<char>(gen());
+                src[2 * pair] = static_cast<char>(first);
+                src[2 * pair + 1] = static_cast<char>(second);
+                const W w = decode_word<W>(src);
+                unsigned char got[sizeof(W)];
+                std::memcpy(got, &w, sizeof w);
+                for (std::size_t k = 0; k < out; ++k)
+                    ASSERT_EQ(got[k], hex2nibble(src[2 * k]) << 4 | hex2nibble(src[2 * k + 1]))
+                        << "pair " << k << ": " << int(src[2 * k]) << ' ' << int(src[2 * k + 1]);
+                for (std::size_t k = out; k < sizeof(W); ++k) ASSERT_EQ(got[k], 0);
+            }
+}
+
+TEST(EncodeWord, MatchesNibble2hexInEveryLane) {
+    expect_encode_word_matches<std::uint32_t>();
+    expect_encode_word_matches<std::uint64_t>();
+}
+
+TEST(DecodeWord, MatchesHex2nibbleForEveryPairInEveryLane) {
+    expect_decode_word_matches<std::uint32_t>();
+    expect_decode_word_matches<std::uint64_t>();
+}
+
+}  // namespace
