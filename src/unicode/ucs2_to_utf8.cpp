@@ -6,17 +6,13 @@
 
 namespace {
 
-using strutil::unicode::load_units;
-using strutil::unicode::pack_units;
-using strutil::unicode::shift;
-using strutil::unicode::store_bytes;
-using strutil::unicode::unit_high_bits;
-using strutil::unicode::word;
 using strutil::unicode::word_bytes;
-using strutil::unicode::word_units;
 
-// ASCII units are taken a run of two words at a time.
-constexpr size_t run_units = 2 * word_units;
+// ASCII units are taken this many at a time: two words' worth of bytes.
+constexpr size_t run_units = 2 * word_bytes;
+
+// Other units are taken this many at a time between two room tests.
+constexpr size_t step_units = run_units / 2;
 
 // Room for any one unit.
 constexpr size_t max_unit_bytes = 3;
@@ -38,30 +34,40 @@ inline size_t put_unit(unsigned char *p, uint32_t u) noexcept {
     return 3;
 }
 
+// Writes the run_units units at p as bytes at q if all of them are ASCII,
+// and tells whether it did. The units are staged in a local copy and tested
+// with a plain or: in that form GCC reads them once, into vector registers
+// where the target has them, and narrows them there.
+inline bool narrow_ascii_run(const uint16_t *p, unsigned char *q) noexcept {
+    uint16_t staged[run_units];
+    for (size_t k = 0; k < run_units; ++k) staged[k] = p[k];
+    unsigned int any = 0;
+    for (size_t k = 0; k < run_units; ++k) any |= staged[k];
+    if (any >= 0x80) return false;
+    for (size_t k = 0; k < run_units; ++k) q[k] = static_cast<unsigned char>(staged[k]);
+    return true;
+}
+
 }  // namespace
 
 // A unit is written whole or not at all, and the first one that does not fit
 // ends the call. While the room left holds a run of units at their longest,
-// no unit can be the one that does not fit, so the first loop tests the room
-// once per run rather than once per unit; the second loop, for the last
-// units or the last few bytes of room, tests it for each unit.
+// none of them can be the one that does not fit, so the first loop tests the
+// room once per run or step instead of once per unit; the second loop, for
+// the last units or the last bytes of room, tests it for each unit.
 extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
                                     unsigned char *dest, size_t destsize,
                                     size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
     while (srclen - i >= run_units && destsize - o >= max_unit_bytes * run_units) {
-        const word w0 = load_units(src + i);
-        const word w1 = load_units(src + i + word_units);
-        if (((w0 | w1) & unit_high_bits) == 0) {
-            store_bytes<word_bytes>(dest + o,
-                                    pack_units(w0) | pack_units(w1) << shift(8 * word_units));
+        if (narrow_ascii_run(src + i, dest + o)) {
             i += run_units;
             o += run_units;
             continue;
         }
-        for (size_t k = 0; k < run_units; ++k) o += put_unit(dest + o, src[i + k]);
-        i += run_units;
+        for (size_t k = 0; k < step_units; ++k) o += put_unit(dest + o, src[i + k]);
+        i += step_units;
     }
     for (; i < srclen; ++i) {
         const uint32_t u = src[i];

@@ -10,13 +10,10 @@ namespace {
 
 using strutil::unicode::byte_high_bits;
 using strutil::unicode::load_bytes;
-using strutil::unicode::load_units;
 using strutil::unicode::lowest_marked_byte;
-using strutil::unicode::unit_high_bits;
 using strutil::unicode::utf8_trail_count;
 using strutil::unicode::word;
 using strutil::unicode::word_bytes;
-using strutil::unicode::word_units;
 
 TEST(UnicodeTrailCount, EveryByte) {
     for (unsigned b = 0; b < 256; ++b) {
@@ -27,27 +24,14 @@ TEST(UnicodeTrailCount, EveryByte) {
 }
 
 TEST(UnicodeWord, LoadsInByteOrderOfTheText) {
-    const unsigned char bytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
+    const unsigned char bytes[] = {0x01, 0x82, 0x03, 0xF4, 0x05, 0x06, 0xB7, 0x08, 0x09};
     for (std::size_t at = 0; at < 2; ++at) {
         const word w = load_bytes(bytes + at);
         for (std::size_t k = 0; k < word_bytes; ++k)
             EXPECT_EQ((w >> (8 * k)) & 0xFF, bytes[at + k]);
     }
-    const std::uint16_t units[] = {0x0102, 0xFFFF, 0x8000, 0x0001, 0x7F7F};
-    for (std::size_t at = 0; at < 2; ++at) {
-        const word w = load_units(units + at);
-        for (std::size_t k = 0; k < word_units; ++k)
-            EXPECT_EQ((w >> (16 * k)) & 0xFFFF, units[at + k]);
-    }
-}
-
-TEST(UnicodeWord, HighBitMasks) {
-    for (std::size_t k = 0; k < word_bytes; ++k) {
+    for (std::size_t k = 0; k < word_bytes; ++k)
         EXPECT_EQ((byte_high_bits >> (8 * k)) & 0xFF, 0x80u);
-    }
-    for (std::size_t k = 0; k < word_units; ++k) {
-        EXPECT_EQ((unit_high_bits >> (16 * k)) & 0xFFFF, 0xFF80u);
-    }
 }
 
 // Every nonempty set of marked bytes: the lowest one is found.
