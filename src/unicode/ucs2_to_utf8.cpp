@@ -51,16 +51,18 @@ inline bool narrow_ascii_run(const uint16_t *p, unsigned char *q) noexcept {
 }  // namespace
 
 // A unit is written whole or not at all, and the first one that does not fit
-// ends the call. While the room left holds a run of units at their longest,
-// none of them can be the one that does not fit, so the first loop tests the
-// room once per run or step instead of once per unit; the second loop, for
-// the last units or the last bytes of room, tests it for each unit.
+// ends the call. While the room left holds a step of units at their longest
+// (and so an ASCII run too), none of them can be the one that does not fit,
+// so the first loop tests the room once per run or step instead of once per
+// unit; the second loop, for the last units or the last bytes of room, tests
+// it for each unit.
 extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
                                     unsigned char *dest, size_t destsize,
                                     size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
-    while (srclen - i >= run_units && destsize - o >= max_unit_bytes * run_units) {
+    static_assert(max_unit_bytes * step_units >= run_units);
+    while (srclen - i >= run_units && destsize - o >= max_unit_bytes * step_units) {
         if (narrow_ascii_run(src + i, dest + o)) {
             i += run_units;
             o += run_units;

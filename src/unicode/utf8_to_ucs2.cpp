@@ -8,8 +8,11 @@ namespace {
 
 using strutil::unicode::word_bytes;
 
-// Bytes looked at together by the fast loop: two words.
+// ASCII bytes converted together: two words.
 constexpr size_t block_bytes = 2 * word_bytes;
+
+// Input bytes and units of room that the fast loop needs to run.
+constexpr size_t zone_bytes = 4 * block_bytes;
 
 inline bool is_continuation(unsigned int b) noexcept {
     return (b & 0xC0) == 0x80;
@@ -38,13 +41,13 @@ inline bool widen_ascii_block(const unsigned char *p, uint16_t *q) noexcept {
 
 // Every loop here starts idle (no sequence pending) at its top.
 //
-// The fast loop runs while a block of input bytes and as many units of room
+// The fast loop runs while zone_bytes input bytes and as many units of room
 // are left. A byte yields at most one unit, so neither the end of the input
 // nor the output check can fall inside the bytes it reads: a block of ASCII
-// is converted at once, and otherwise the well-formed sequences that start
-// in the first word of the block are decoded without those tests (a
-// three-byte one starting there ends inside the block). A byte of any other
-// kind leaves the work to the general step.
+// is converted at once, and otherwise the well-formed characters (ASCII, and
+// two- and three-byte sequences of 10xxxxxx continuation bytes) that start
+// in the zone but its last two bytes are decoded without those tests. Any
+// other byte leaves the work to the general step.
 //
 // The general step takes one character from the idle state with every test:
 // an ASCII byte, an ignored byte, or a sequence run through the repair rules
@@ -59,13 +62,13 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
     size_t i = 0;
     size_t o = 0;
     for (;;) {
-        while (srclen - i >= block_bytes && destcount - o >= block_bytes) {
+        while (srclen - i >= zone_bytes && destcount - o >= zone_bytes) {
             if (widen_ascii_block(src + i, dest + o)) {
                 i += block_bytes;
                 o += block_bytes;
                 continue;
             }
-            const size_t limit = i + block_bytes - 2;
+            const size_t limit = i + zone_bytes - 2;
             while (i < limit) {
                 const unsigned int c = src[i];
                 if (c < 0x80) {

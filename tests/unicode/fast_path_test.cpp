@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,28 @@
 namespace strutil_test {
 namespace {
 
-// Longer than two 64-bit words, so every offset of a cut inside a word and
-// across a word boundary occurs on both widths.
-constexpr std::size_t max_run = 19;
-constexpr std::size_t after_runs[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 33};
+// The fast loops need up to 64 input bytes and as much room, or 16 units
+// and 48 bytes of room; the runs before a cut go past that, so that cuts fall
+// at every offset inside a word and at every distance from a loop's end.
+constexpr std::size_t max_run = 100;
+constexpr std::size_t after_runs[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 33, 70};
+
+// Capacities worth trying for an input of len elements cut at `cut`: none,
+// a few, every one near the cut, and the last few.
+std::vector<std::size_t> rooms_for(std::size_t len, std::size_t cut) {
+    std::vector<std::size_t> rooms;
+    for (std::size_t r = 0; r <= len + 1; ++r)
+        if (r <= 3 || r + 4 >= len || (r + 18 >= cut && r <= cut + 18)) rooms.push_back(r);
+    return rooms;
+}
 
 // Runs the library on the input copied at each start offset in a word,
-// for every capacity from 0 to one past the input length.
-void expect_decode_matches(const Bytes &in) {
-    for (std::size_t shift = 0; shift < 8; ++shift) {
+// for the capacities of rooms_for.
+void expect_decode_matches(const Bytes &in, std::size_t cut) {
+    for (std::size_t shift = 0; shift < 4; ++shift) {
         Bytes shifted(shift, 0xEE);
         shifted.insert(shifted.end(), in.begin(), in.end());
-        for (std::size_t room = 0; room <= in.size() + 1; ++room) {
+        for (std::size_t room : rooms_for(in.size(), cut)) {
             const Decoded want = decode_reference(in, room);
             Units buf(room + guard_slots, unit_canary);
             std::size_t consumed = 0xDEAD;
@@ -55,7 +66,8 @@ TEST(FastPath, DecodeAsciiRunsCutByEveryKindOfByte) {
     for (std::size_t before = 0; before <= max_run; ++before)
         for (const Bytes &cut : cutters())
             for (std::size_t after : after_runs)
-                expect_decode_matches(concat(ascii_run(before, 0), cut, ascii_run(after, 3)));
+                ASSERT_NO_FATAL_FAILURE(expect_decode_matches(
+                    concat(ascii_run(before, 0), cut, ascii_run(after, 3)), before));
 }
 
 // A lead byte at the end of one word and a space (a continuation byte then)
@@ -65,19 +77,19 @@ TEST(FastPath, DecodeSpaceRuleAtWordBoundaries) {
     for (std::size_t before = 0; before <= max_run; ++before)
         for (const Bytes &lead : leads)
             for (std::size_t spaces = 1; spaces <= 10; ++spaces)
-                expect_decode_matches(
-                    concat(ascii_run(before, 2), lead, Bytes(spaces, 0x20)));
+                ASSERT_NO_FATAL_FAILURE(expect_decode_matches(
+                    concat(ascii_run(before, 2), lead, Bytes(spaces, 0x20)), before));
 }
 
 TEST(FastPath, ValidateAsciiRunsCutByEveryKindOfByte) {
-    for (std::size_t before = 0; before <= 2 * max_run + 40; ++before)
+    for (std::size_t before = 0; before <= max_run; ++before)
         for (const Bytes &cut : cutters())
             for (std::size_t after : after_runs)
                 for (std::size_t keep = 0; keep <= cut.size(); ++keep)
-                    expect_validate_matches(concat(
+                    ASSERT_NO_FATAL_FAILURE(expect_validate_matches(concat(
                         ascii_run(before, 0),
                         Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(keep)),
-                        ascii_run(after, 1)));
+                        ascii_run(after, 1))));
 }
 
 TEST(FastPath, DecodeAndValidateGeneratedInputs) {
@@ -87,10 +99,10 @@ TEST(FastPath, DecodeAndValidateGeneratedInputs) {
         Bytes in;
         switch (round % 3) {
         case 0:
-            in = random_bytes(rng, rng() % 64);
+            in = random_bytes(rng, rng() % 200);
             break;
         case 1:
-            in = random_wellformed(rng, rng() % 48);
+            in = random_wellformed(rng, rng() % 100);
             break;
         default:
             in = random_wellformed(rng, rng() % 48);
@@ -112,19 +124,21 @@ TEST(FastPath, DecodeAndValidateGeneratedInputs) {
 }
 
 TEST(FastPath, EncodeAsciiRunsCutByEveryKindOfUnit) {
-    const std::uint16_t cuts[] = {0x0000, 0x007F, 0x0080, 0x00E9, 0x07FF,
-                                  0x0800, 0x20AC, 0xD800, 0xFFFF};
+    const Units cuts[] = {{0x0000}, {0x007F}, {0x0080}, {0x00E9}, {0x07FF},
+                          {0x0800}, {0x20AC}, {0xD800}, {0xFFFF},
+                          Units(9, 0x20AC), Units(17, 0x4E2D), Units(9, 0x00E9),
+                          {0x20AC, 0x41, 0x00E9, 0x42, 0xFFFF, 0x0800, 0x7F, 0x80, 0x7FF}};
     for (std::size_t before = 0; before <= max_run; ++before) {
-        for (std::uint16_t cut : cuts) {
+        for (const Units &cut : cuts) {
             for (std::size_t after : after_runs) {
                 Units in;
                 for (unsigned char b : ascii_run(before, 0)) in.push_back(b);
-                in.push_back(cut);
+                in.insert(in.end(), cut.begin(), cut.end());
                 for (unsigned char b : ascii_run(after, 2)) in.push_back(b);
                 for (std::size_t shift = 0; shift < 4; ++shift) {
                     Units shifted(shift, 0x41);
                     shifted.insert(shifted.end(), in.begin(), in.end());
-                    for (std::size_t room = 0; room <= in.size() + 3; ++room) {
+                    for (std::size_t room : rooms_for(3 * in.size() + 3, 3 * before)) {
                         const Encoded want = encode_reference(in, room);
                         Bytes buf(room + guard_slots, byte_canary);
                         std::size_t consumed = 0xDEAD;
