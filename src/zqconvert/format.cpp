@@ -1,10 +1,15 @@
 // Integer formatting into caller buffers: zq_utoa, zq_itoa, zq_utox.
 //
-// Each function counts the digits first and writes them from the end, so a
-// buffer that is too small is refused before a single byte is written and
-// nothing ever lands at or beyond dest + destsize. The digits are all 32-bit
-// arithmetic: divisions by constants become multiplications, and the 32-bit
-// target needs no 64-bit division helper.
+// Each function counts the digits before it writes any, so a buffer that is
+// too small is refused with nothing written, and nothing ever lands at or
+// beyond dest + destsize. The digits are computed all at once in a 64-bit
+// word and stored, terminator included, with a few overlapping stores of
+// fixed size. A number takes one of three ways by its size, tested on the
+// number itself so that a wrong guess of the branch is found out early;
+// within a way nothing depends on the length but the store addresses.
+//
+// No division is wider than 32 bits (the 32-bit target needs no division
+// helper), and every division is by a constant, that is a multiplication.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -24,97 +29,105 @@ inline bool has_room(unsigned int count, size_t destsize) noexcept {
     return static_cast<ptrdiff_t>(count) < static_cast<ptrdiff_t>(destsize);
 }
 
-// Digits of v, 1 to 10. The bit width times log10(2) (1233 / 4096) is the
-// digit count of the smallest number of that width, or one less. Setting
-// bit 0 counts 0 as one digit and moves no number across a power of ten.
-inline unsigned int decimal_length(uint32_t v) noexcept {
-    constexpr uint32_t powers[10] = {1,      10,      100,      1000,      10000,
-                                     100000, 1000000, 10000000, 100000000, 1000000000};
-    const uint32_t odd = v | 1u;
-    const unsigned int bits = 32u - static_cast<unsigned int>(__builtin_clz(odd));
-    const unsigned int low = (bits * 1233u) >> 12;
-    return low + (odd >= powers[low] ? 1u : 0u);
+// Words of characters: byte k of a word is the character at offset k (little
+// endian, as on both targets), so the most significant digit comes first.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "digit words assume little-endian byte order");
+
+inline void store(char *p, uint64_t w, size_t bytes) noexcept { memcpy(p, &w, bytes); }
+
+// 1 when v >= bound, else 0: the carry out of 32 bits, in arithmetic that
+// the compiler does not turn back into a branch.
+inline unsigned int at_least(uint32_t v, uint32_t bound) noexcept {
+    return static_cast<unsigned int>((static_cast<uint64_t>(v) + (0x100000000u - bound)) >> 32);
 }
 
-// Hexadecimal digits of v, 1 to 8.
-inline unsigned int hex_length(uint32_t v) noexcept {
-    const unsigned int bits = 32u - static_cast<unsigned int>(__builtin_clz(v | 1u));
-    return (bits + 3u) / 4u;
+// v < 100 as exactly two decimal digits (x / 10 == x * 103 >> 10 for x < 179).
+inline uint64_t two_digits(uint32_t v) noexcept {
+    const uint32_t tens = (v * 103) >> 10;
+    return (0x3030u | tens) + (static_cast<uint64_t>(v - tens * 10) << 8);
 }
 
-constexpr char digit_pairs[] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
-
-// v < 100, as exactly two digits.
-inline void put2(char *p, uint32_t v) noexcept { memcpy(p, digit_pairs + 2 * v, 2); }
-
-// v < 10000, as exactly four digits.
-inline void put4(char *p, uint32_t v) noexcept {
-    const uint32_t high = v / 100;
-    put2(p, high);
-    put2(p + 2, v - high * 100);
-}
-
-// v < 100000000, as exactly eight digits.
-inline void put8(char *p, uint32_t v) noexcept {
+// v < 100000000 as exactly eight decimal digits. The number is split into
+// ever smaller lanes of one word: two 32-bit lanes of four digits, four
+// 16-bit lanes of two, eight bytes of one. Each split divides every lane at
+// once by a multiplication and shift that are exact in the lane's range
+// (x / 100 == x * 10486 >> 20 for x < 10000, x / 10 == x * 103 >> 10 for
+// x < 100), and no product reaches the next lane.
+inline uint64_t eight_digits(uint32_t v) noexcept {
     const uint32_t high = v / 10000;
-    put4(p, high);
-    put4(p + 4, v - high * 10000);
+    uint64_t w = high | static_cast<uint64_t>(v - high * 10000) << 32;
+    const uint64_t hundreds = ((w * 10486) >> 20) & 0x0000007F0000007Fu;
+    w = hundreds | (w - hundreds * 100) << 16;
+    const uint64_t tens = ((w * 103) >> 10) & 0x000F000F000F000Fu;
+    w = tens | (w - tens * 10) << 8;
+    return w + 0x3030303030303030u;
 }
 
-// The `length` digits of v, ending just before `end`. The low part is split
-// off in blocks of eight or four digits whose halves are independent, so the
-// divisions overlap instead of forming one chain of ten.
-inline void put_decimal(char *end, uint32_t v, unsigned int length) noexcept {
-    if (length > 8) {
-        const uint32_t high = v / 100000000;
-        put8(end - 8, v - high * 100000000);
-        end -= 8;
-        length -= 8;
-        v = high;
-    } else if (length > 4) {
-        const uint32_t high = v / 10000;
-        put4(end - 4, v - high * 10000);
-        end -= 4;
-        length -= 4;
-        v = high;
-    }
-    if (length > 2) {
-        const uint32_t high = v / 100;
-        put2(end - 2, v - high * 100);
-        end -= 2;
-        length -= 2;
-        v = high;
-    }
-    if (length == 2)
-        put2(end - 2, v);
-    else
-        end[-1] = static_cast<char>('0' + v);
+// The eight lower-case hexadecimal digits of v. The nibbles are spread to
+// one per byte, least significant first; adding 6 carries exactly those of
+// 10 to 15 into bit 4, and those take 39 more to reach 'a'. The byte order
+// is reversed last.
+inline uint64_t eight_hex_digits(uint32_t v) noexcept {
+    uint64_t w = v;
+    w = (w | w << 16) & 0x0000FFFF0000FFFFu;
+    w = (w | w << 8) & 0x00FF00FF00FF00FFu;
+    w = (w | w << 4) & 0x0F0F0F0F0F0F0F0Fu;
+    const uint64_t ten_up = ((w + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    return __builtin_bswap64(w + 0x3030303030303030u + ten_up * 39);
+}
+
+// The `length` digits at the end of the eight of `digits`, with the
+// terminator after them, at p: for a length of 3 to 7 two four-byte stores
+// cover the text, the terminator being the zero shifted in.
+inline void put_middle(char *p, uint64_t digits, unsigned int length) noexcept {
+    const uint64_t text = digits >> (8 * (8 - length));
+    store(p, text, 4);
+    store(p + length - 3, text >> (8 * (length - 3)), 4);
+}
+
+// The same for a length of 1 or 2, with two-byte stores.
+inline void put_short(char *p, uint64_t digits, unsigned int length) noexcept {
+    const uint64_t text = digits >> (8 * (2 - length));
+    store(p, text, 2);
+    p[length] = '\0';
 }
 
 // The body of zq_utoa, shared with zq_itoa: every check reports under
 // zq_utoa, whichever of the two was called. zq_itoa hands on the buffer
-// after the sign of a negative number and passes the sign's byte as `sign`;
-// it is written with the digits, once every check has passed, so that a
-// refused call leaves the caller's buffer as it was.
+// after the sign of a negative number and passes its own first byte as
+// `sign`. The sign is written there once every check has passed, so that a
+// refused call leaves the caller's buffer as it was; and it is written
+// before the digits whatever the number's sign, so that for a number that is
+// not negative the first digit replaces it and no branch depends on the sign.
 inline char *format_unsigned(char *dest, size_t destsize, unsigned int num,
                              char *sign = nullptr) noexcept {
     STRUTIL_REQUIRE_IN("zq_utoa", dest != nullptr, dest_check);
     STRUTIL_REQUIRE_IN("zq_utoa", destsize > 1, "destsize > 1");
-    const unsigned int length = decimal_length(num);
-    STRUTIL_REQUIRE_IN("zq_utoa", has_room(length, destsize), room_check);
-    if (sign != nullptr) *sign = '-';
-    put_decimal(dest + length, num, length);
-    dest[length] = '\0';
+    unsigned int length;
+    if (num < 100) {
+        length = 1 + at_least(num, 10);
+        STRUTIL_REQUIRE_IN("zq_utoa", has_room(length, destsize), room_check);
+        if (sign != nullptr) *sign = '-';
+        put_short(dest, two_digits(num), length);
+    } else if (num < 10000000) {
+        length = 3 + at_least(num, 1000) + at_least(num, 10000) + at_least(num, 100000) +
+                 at_least(num, 1000000);
+        STRUTIL_REQUIRE_IN("zq_utoa", has_room(length, destsize), room_check);
+        if (sign != nullptr) *sign = '-';
+        put_middle(dest, eight_digits(num), length);
+    } else {
+        length = 8 + at_least(num, 100000000) + at_least(num, 1000000000);
+        STRUTIL_REQUIRE_IN("zq_utoa", has_room(length, destsize), room_check);
+        if (sign != nullptr) *sign = '-';
+        const uint32_t high = num / 100000000;
+        // The two digits of `high` shifted to the length: nothing is left
+        // for a length of 8, one digit and a zero for 9. Whatever lies
+        // beyond the digits is overwritten by the next store.
+        store(dest, two_digits(high) >> (8 * (10 - length)), 2);
+        store(dest + length - 8, eight_digits(num - high * 100000000), 8);
+        dest[length] = '\0';
+    }
     return dest + length;
 }
 
@@ -125,28 +138,36 @@ extern "C" char *zq_utoa(char *dest, size_t destsize, unsigned int num) noexcept
 }
 
 extern "C" char *zq_itoa(char *dest, size_t destsize, int num) noexcept {
-    if (num >= 0) return format_unsigned(dest, destsize, static_cast<unsigned int>(num));
-    // Negated in unsigned arithmetic, so that INT_MIN gives 2147483648.
-    const unsigned int magnitude = 0u - static_cast<unsigned int>(num);
-    // Without a first byte there is nowhere to put the sign: the buffer goes
+    // The magnitude in unsigned arithmetic, so that INT_MIN gives 2147483648.
+    const unsigned int negative = static_cast<unsigned int>(num) >> 31;
+    const unsigned int magnitude = (static_cast<unsigned int>(num) ^ (0u - negative)) + negative;
+    // Without a first byte there is nowhere to put a sign: the buffer goes
     // to the checks as it is and fails "dest != ((void *)0)" or
-    // "destsize > 1", as a capacity of 1 or 2 does after the sign.
+    // "destsize > 1", whatever the sign, as a capacity of 1 or 2 does after
+    // the sign of a negative number.
     if (dest == nullptr || destsize == 0) return format_unsigned(dest, 0, magnitude);
-    return format_unsigned(dest + 1, destsize - 1, magnitude, dest);
+    return format_unsigned(dest + negative, destsize - negative, magnitude, dest);
 }
 
 extern "C" char *zq_utox(char *dest, size_t destsize, unsigned int num) noexcept {
     // The room check alone would let a null dest through whenever the
     // capacity is large enough; a capacity of 0 fails the room check.
     STRUTIL_REQUIRE(dest != nullptr, dest_check);
-    const unsigned int length = hex_length(num);
+    const unsigned int bits = 32u - static_cast<unsigned int>(__builtin_clz(num | 1u));
+    const unsigned int length = (bits + 3) / 4;
     STRUTIL_REQUIRE(has_room(length, destsize), room_check);
-    char *const end = dest + length;
-    char *p = end;
-    do {
-        *--p = "0123456789abcdef"[num & 0xFu];
-        num >>= 4;
-    } while (p != dest);
-    *end = '\0';
-    return end;
+    const uint64_t digits = eight_hex_digits(num);
+    if (num < 0x100) {
+        put_short(dest, digits >> 48, length);
+    } else {
+        // Lengths 3 to 8: two four-byte stores, the second at the end of
+        // the digits or, for three digits, over the first (its fourth byte
+        // is the zero shifted in, where the terminator goes).
+        const uint64_t text = digits >> (8 * (8 - length));
+        const unsigned int last = length > 4 ? length - 4 : 0;
+        store(dest, text, 4);
+        store(dest + last, text >> (8 * last), 4);
+        dest[length] = '\0';
+    }
+    return dest + length;
 }

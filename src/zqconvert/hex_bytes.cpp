@@ -3,7 +3,8 @@
 // Both work a machine word at a time (four bytes on the 32-bit target, eight
 // on a 64-bit host) with the word codecs of nibble.h, which compute the same
 // characters and values as the per-character codecs on all lanes at once;
-// the bytes left over at the end go through the per-character codecs.
+// where the target has 16-byte vector registers, whole blocks of 16 bytes go
+// first. The bytes left over at the end go through the per-character codecs.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -39,6 +40,15 @@ extern "C" void zq_byte2hex(char *dest, size_t destsize, const unsigned char *sr
     STRUTIL_REQUIRE(destsize > 0 && n <= (destsize - 1) / 2, "n * 2 + 1 <= destsize");
     constexpr size_t step = sizeof(word) / 2;
     size_t i = 0;
+#if defined(__SSE2__)
+    for (; n - i >= 16; i += 16) {
+        __m128i first;
+        __m128i second;
+        strutil::zqconvert::encode_block(src + i, first, second);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 2 * i), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 2 * i + 16), second);
+    }
+#endif
     for (; n - i >= step; i += step) {
         const word digits = encode_word<word>(src + i);
         memcpy(dest + 2 * i, &digits, sizeof digits);
@@ -59,6 +69,11 @@ extern "C" void zq_hex2byte(unsigned char *dest, size_t destsize, const char *sr
     const size_t count = n / 2;
     constexpr size_t step = sizeof(word) / 2;
     size_t i = 0;
+#if defined(__SSE2__)
+    for (; count - i >= 16; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i),
+                         strutil::zqconvert::decode_block(src + 2 * i));
+#endif
     for (; count - i >= step; i += step) {
         const word bytes = decode_word<word>(src + 2 * i);
         memcpy(dest + i, &bytes, step);

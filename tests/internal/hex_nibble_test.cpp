@@ -1,7 +1,8 @@
 // The hexadecimal codecs of the conversion group: the per-character ones on
 // every input, and the word-at-a-time ones of both widths (so the 32-bit
-// target's words are also run on a 64-bit host) against the per-character
-// ones with every value in every lane.
+// target's words are also run on a 64-bit host) and the 16-byte blocks
+// where the target has them, against the per-character ones with every value
+// in every lane.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -83,5 +84,50 @@ TEST(DecodeWord, MatchesHex2nibbleForEveryPairInEveryLane) {
     expect_decode_word_matches<std::uint32_t>();
     expect_decode_word_matches<std::uint64_t>();
 }
+
+#if defined(__SSE2__)
+using strutil::zqconvert::decode_block;
+using strutil::zqconvert::encode_block;
+
+// The 16-byte blocks: every byte value in every one of the 16 positions.
+TEST(EncodeBlock, MatchesNibble2hexInEveryLane) {
+    std::mt19937 gen(99);
+    for (std::size_t lane = 0; lane < 16; ++lane)
+        for (int b = 0; b < 256; ++b) {
+            unsigned char src[16];
+            for (auto &x : src) x = static_cast<unsigned char>(gen());
+            src[lane] = static_cast<unsigned char>(b);
+            __m128i first;
+            __m128i second;
+            encode_block(src, first, second);
+            char got[32];
+            std::memcpy(got, &first, 16);
+            std::memcpy(got + 16, &second, 16);
+            for (std::size_t k = 0; k < 16; ++k) {
+                ASSERT_EQ(got[2 * k], nibble2hex(src[k] >> 4)) << "byte " << int(src[k]);
+                ASSERT_EQ(got[2 * k + 1], nibble2hex(src[k] & 15)) << "byte " << int(src[k]);
+            }
+        }
+}
+
+// Every pair of characters in every one of the 16 pair positions.
+TEST(DecodeBlock, MatchesHex2nibbleForEveryPairInEveryLane) {
+    std::mt19937 gen(98);
+    for (std::size_t pair = 0; pair < 16; ++pair)
+        for (int first = 0; first < 256; ++first)
+            for (int second = 0; second < 256; ++second) {
+                char src[32];
+                for (auto &x : src) x = static_cast<char>(gen());
+                src[2 * pair] = static_cast<char>(first);
+                src[2 * pair + 1] = static_cast<char>(second);
+                const __m128i w = decode_block(src);
+                unsigned char got[16];
+                std::memcpy(got, &w, sizeof got);
+                for (std::size_t k = 0; k < 16; ++k)
+                    ASSERT_EQ(got[k], hex2nibble(src[2 * k]) << 4 | hex2nibble(src[2 * k + 1]))
+                        << "pair " << k << ": " << int(src[2 * k]) << ' ' << int(src[2 * k + 1]);
+            }
+}
+#endif
 
 }  // namespace
