@@ -44,10 +44,11 @@ inline bool widen_ascii_block(const unsigned char *p, uint16_t *q) noexcept {
 // The fast loop runs while zone_bytes input bytes and as many units of room
 // are left. A byte yields at most one unit, so neither the end of the input
 // nor the output check can fall inside the bytes it reads: a block of ASCII
-// is converted at once, and otherwise the well-formed characters (ASCII, and
-// two- and three-byte sequences of 10xxxxxx continuation bytes) that start
-// in the zone but its last two bytes are decoded without those tests. Any
-// other byte leaves the work to the general step.
+// is converted at once, and otherwise the characters that start in the zone
+// but its last two bytes are decoded without those tests: ASCII, two- and
+// three-byte sequences of 10xxxxxx continuation bytes, and the bytes that
+// the idle state ignores. A lead byte followed by anything else leaves the
+// work to the general step.
 //
 // The general step takes one character from the idle state with every test:
 // an ASCII byte, an ignored byte, or a sequence run through the repair rules
@@ -87,6 +88,10 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
                     dest[o++] = unit_of(((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) |
                                         (c2 & 0x3F));
                     i += 3;
+                    continue;
+                }
+                if (c < 0xC0 || c >= 0xF0) {
+                    i += 1;  // a stray continuation byte, or one that starts nothing
                     continue;
                 }
                 break;
