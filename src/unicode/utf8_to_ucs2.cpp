@@ -6,6 +6,9 @@
 
 namespace {
 
+using strutil::unicode::load_bytes;
+using strutil::unicode::shift;
+using strutil::unicode::word;
 using strutil::unicode::word_bytes;
 
 // ASCII bytes converted together: two words.
@@ -20,6 +23,13 @@ inline bool is_continuation(unsigned int b) noexcept {
 
 inline uint16_t unit_of(unsigned int v) noexcept {
     return static_cast<uint16_t>(v);
+}
+
+// The unit of the three-byte sequence in the low three bytes of w, lead
+// byte lowest.
+inline uint16_t three_byte_unit(word w) noexcept {
+    const unsigned int v = static_cast<unsigned int>(w & 0xFFFFFF);
+    return unit_of(((v & 0x0F) << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F));
 }
 
 // Converts the block_bytes bytes at p to units at q if all of them are
@@ -45,10 +55,10 @@ inline bool widen_ascii_block(const unsigned char *p, uint16_t *q) noexcept {
 // are left. A byte yields at most one unit, so neither the end of the input
 // nor the output check can fall inside the bytes it reads: a block of ASCII
 // is converted at once, and otherwise the characters that start in the zone
-// but its last two bytes are decoded without those tests: ASCII, two- and
-// three-byte sequences of 10xxxxxx continuation bytes, and the bytes that
-// the idle state ignores. A lead byte followed by anything else leaves the
-// work to the general step.
+// before its last word are decoded without those tests: ASCII, two- and
+// three-byte sequences of 10xxxxxx continuation bytes (on a 64-bit word, two
+// three-byte ones at a time), and the bytes that the idle state ignores. A
+// lead byte followed by anything else leaves the work to the general step.
 //
 // The general step takes one character from the idle state with every test:
 // an ASCII byte, an ignored byte, or a sequence run through the repair rules
@@ -69,7 +79,7 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
                 o += block_bytes;
                 continue;
             }
-            const size_t limit = i + zone_bytes - 2;
+            const size_t limit = i + zone_bytes - word_bytes;
             while (i < limit) {
                 const unsigned int c = src[i];
                 if (c < 0x80) {
@@ -77,17 +87,29 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
                     i += 1;
                     continue;
                 }
-                const unsigned int c1 = src[i + 1];
-                if ((c & 0xE0) == 0xC0 && is_continuation(c1)) {
-                    dest[o++] = unit_of(((c & 0x1F) << 6) | (c1 & 0x3F));
-                    i += 2;
-                    continue;
+                if constexpr (word_bytes == 8) {
+                    // Two three-byte sequences in a row, tested at once.
+                    const word w = load_bytes(src + i);
+                    if ((w & static_cast<word>(0xC0C0F0C0C0F0)) ==
+                        static_cast<word>(0x8080E08080E0)) {
+                        dest[o] = three_byte_unit(w);
+                        dest[o + 1] = three_byte_unit(w >> shift(24));
+                        o += 2;
+                        i += 6;
+                        continue;
+                    }
                 }
+                const unsigned int c1 = src[i + 1];
                 const unsigned int c2 = src[i + 2];
                 if ((c & 0xF0) == 0xE0 && ((c1 << 8 | c2) & 0xC0C0) == 0x8080) {
                     dest[o++] = unit_of(((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) |
                                         (c2 & 0x3F));
                     i += 3;
+                    continue;
+                }
+                if ((c & 0xE0) == 0xC0 && is_continuation(c1)) {
+                    dest[o++] = unit_of(((c & 0x1F) << 6) | (c1 & 0x3F));
+                    i += 2;
                     continue;
                 }
                 if (c < 0xC0 || c >= 0xF0) {
