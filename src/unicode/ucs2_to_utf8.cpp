@@ -82,7 +82,7 @@ extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
                                     size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
-    static_assert(max_unit_bytes * step_units >= run_units);
+    static_assert(max_unit_bytes * step_units >= run_units && step_units < run_units);
     while (srclen - i >= run_units &&
            destsize - o >= max_unit_bytes * (step_units + 1)) {
         if (narrow_ascii_run(src + i, dest + o)) {
