@@ -1,7 +1,6 @@
 // Every contract check of the parameter-list lookups, in the order in which
 // each function makes them: each case passes the checks before the one it
 // breaks, so a reordered check shows up as a different message.
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +9,7 @@
 
 namespace {
 
-struct DeathCase {
-    const char *label;
-    std::function<void()> call;
-    const char *func;
-    const char *text;
-};
+using strutil_test::DeathCase;
 
 char buf[NVP_BUFSIZE];
 const char *const kValid = "a=1;b=2;";
@@ -66,10 +60,7 @@ TEST(NvpContracts, StopWithTheExactMessage) {
         {"tostring invalid", [] { nvp_tostring(kInvalid, "a", buf, 1); },
          "nvp_tostring", "nvp_valid_list(paramlist)"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_CONTRACT_DEATH(c.call(), c.func, c.text);
-    }
+    strutil_test::expect_contract_deaths(cases);
 }
 
 }  // namespace

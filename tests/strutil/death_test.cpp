@@ -1,6 +1,5 @@
 // Every contract check of the string-editing group: the copy that must fit
 // and the keyword lookups' positive token length.
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,12 +9,7 @@
 
 namespace {
 
-struct DeathCase {
-    const char *label;
-    std::function<void()> call;
-    const char *func;
-    const char *text;
-};
+using strutil_test::DeathCase;
 
 char dest[8];
 const char *const kEmpty[] = {nullptr};
@@ -46,10 +40,7 @@ TEST(EditContracts, StopWithTheExactMessage) {
         {"caselookup n 0, no table", [] { zq_caselookup(nullptr, nullptr, 0); },
          "zq_caselookup", "n > 0"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_CONTRACT_DEATH(c.call(), c.func, c.text);
-    }
+    strutil_test::expect_contract_deaths(cases);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -31,12 +30,7 @@ char *room(std::size_t size) {
     return page.place_array(fill, size <= sizeof fill ? size : 0);
 }
 
-struct DeathCase {
-    const char *label;
-    std::function<void()> call;
-    const char *func;
-    const char *text;
-};
+using strutil_test::DeathCase;
 
 const auto beyond = static_cast<std::size_t>(PTRDIFF_MAX) + 1;
 
@@ -71,10 +65,7 @@ TEST(FormatContracts, StopWithTheExactMessage) {
         {"itoa SIZE_MAX negative", [] { zq_itoa(room(SIZE_MAX), SIZE_MAX, -3); }, "zq_utoa", room_check},
         {"itoa PTRDIFF_MAX + 1", [] { zq_itoa(room(beyond), beyond, 3); }, "zq_utoa", room_check},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_CONTRACT_DEATH(c.call(), c.func, c.text);
-    }
+    strutil_test::expect_contract_deaths(cases);
 }
 
 // One byte short of the text and its terminator, at every length.

@@ -5,7 +5,6 @@
 // would crash with another message.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +14,7 @@
 
 namespace {
 
-struct DeathCase {
-    const char *label;
-    std::function<void()> call;
-    const char *func;
-    const char *text;
-};
+using strutil_test::DeathCase;
 
 strutil_test::GuardedPage page;
 
@@ -79,10 +73,7 @@ TEST(HexContracts, StopWithTheExactMessage) {
         {"hex2byte n SIZE_MAX", [] { zq_hex2byte(bytes(0), SIZE_MAX, no_chars, SIZE_MAX); },
          "zq_hex2byte", "(n % 2) == 0"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_CONTRACT_DEATH(c.call(), c.func, c.text);
-    }
+    strutil_test::expect_contract_deaths(cases);
 }
 
 // One byte short at every count around a word or two.

@@ -1,7 +1,6 @@
 // Every contract check of the number checks and conversions: a null text for
 // all ten, and for each conversion a text that its check turns away, near
 // the edge of the range where a slip would let it through.
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +9,7 @@
 
 namespace {
 
-struct DeathCase {
-    const char *label;
-    std::function<void()> call;
-    const char *func;
-    const char *text;
-};
+using strutil_test::DeathCase;
 
 TEST(NumberContracts, StopWithTheExactMessage) {
     const char *const null_text = nullptr;
@@ -63,10 +57,7 @@ TEST(NumberContracts, StopWithTheExactMessage) {
         {"todouble trailing", [] { zq_todouble("1.5 "); }, "zq_todouble",
          "zq_isdouble(s)"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_CONTRACT_DEATH(c.call(), c.func, c.text);
-    }
+    strutil_test::expect_contract_deaths(cases);
 }
 
 }  // namespace
