@@ -6,16 +6,39 @@
 
 namespace {
 
+using strutil::unicode::shift;
+using strutil::unicode::word;
 using strutil::unicode::word_bytes;
 
-// ASCII units are taken this many at a time: two words' worth of bytes.
+// Units held by one word: in 16-bit lanes, unit k in bits 16k to 16k + 15.
+constexpr size_t units_per_word = word_bytes / 2;
+
+// Units are taken this many at a time: two words' worth of bytes.
 constexpr size_t run_units = 2 * word_bytes;
 
-// Other units are taken this many at a time between two room tests.
+// Words of units in a run.
+constexpr size_t run_words = run_units / units_per_word;
+
+// A run holding a unit of 0x800 or more is taken this many units at a time.
 constexpr size_t step_units = run_units / 2;
 
 // Room for any one unit.
 constexpr size_t max_unit_bytes = 3;
+
+// 1 in the low bit of every 16-bit lane.
+constexpr word lane_ones = static_cast<word>(~static_cast<word>(0) / 0xFFFF);
+
+// The units p[0] .. p[units_per_word - 1] as one word. Written as a sum of
+// shifted units, which GCC merges into one load (see load_bytes).
+inline word load_units(const uint16_t *p) noexcept {
+    const word low = static_cast<word>(p[0]) + (static_cast<word>(p[1]) << 16);
+    if constexpr (word_bytes == 4) {
+        return low;
+    } else {
+        return low + (static_cast<word>(p[2]) << shift(32)) +
+               (static_cast<word>(p[3]) << shift(48));
+    }
+}
 
 // Writes the encoding of u at p, which has room for it; returns its length.
 inline size_t put_unit(unsigned char *p, uint32_t u) noexcept {
@@ -52,6 +75,32 @@ inline size_t put_unit_ahead(unsigned char *p, uint32_t u) noexcept {
     return 1 + wide;
 }
 
+// Writes the units of the word w, all of them below 0x800, at q and returns
+// the bytes they take. Every unit is written as the two bytes of its lane,
+// an ASCII unit with a junk second byte that the next unit overwrites, so
+// (as for put_unit_ahead) a next unit must follow and fit. No branch depends
+// on the units: prose of ASCII with a few two-byte letters goes through here
+// without a misprediction at every letter.
+inline size_t put_two_byte_word(unsigned char *q, word w) noexcept {
+    // 0x8000 in the lane of every unit from 0x80 up: bits 7 to 10 of such a
+    // unit carry into bit 15, and no carry leaves a lane.
+    const word wide = ((w & (0x0780 * lane_ones)) + 0x7F80 * lane_ones) & (0x8000 * lane_ones);
+    const word flag = wide >> 15;
+    const word mask = flag * 0xFFFF;
+    // In every lane the two-byte form, lead byte low.
+    const word pairs = ((w >> 6) & (0x001F * lane_ones)) | (0x80C0 * lane_ones) |
+                       ((w & (0x003F * lane_ones)) << 8);
+    const word v = (pairs & mask) | (w & ~mask);
+    size_t at = 0;
+    for (size_t k = 0; k < units_per_word; ++k) {
+        const uint16_t lane = static_cast<uint16_t>(v >> (16 * k));
+        q[at] = static_cast<unsigned char>(lane & 0xFF);
+        q[at + 1] = static_cast<unsigned char>(lane >> 8);
+        at += 1 + static_cast<size_t>((flag >> (16 * k)) & 1);
+    }
+    return at;
+}
+
 // Writes the run_units units at p as bytes at q if all of them are ASCII,
 // and tells whether it did. The units are staged in a local copy and tested
 // with a plain or: in that form GCC reads them once, into vector registers
@@ -69,25 +118,48 @@ inline bool narrow_ascii_run(const uint16_t *p, unsigned char *q) noexcept {
 }  // namespace
 
 // A unit is written whole or not at all, and the first one that does not fit
-// ends the call. While the room left holds a step of units at their longest
-// and one unit more, none of them can be the one that does not fit, so the
-// first loop tests the room once per run or step instead of once per unit.
-// The unit after each step is then sure to be written as well (at least a
-// run of units is left when a step starts), so a step may leave a junk byte
-// after its last unit for that unit to overwrite: no byte at or past the
-// final count is ever changed. The second loop, for the last units or the
-// last bytes of room, tests the room for each unit and writes exact bytes.
+// ends the call. The first loop runs while more than a run of units is left
+// and the room left holds a run of units at two bytes each and one unit
+// more, so no unit it writes can be the one that does not fit: it tests the
+// room once per run or step instead of once per unit. A run is read as
+// words and sorted by the or of its units: all ASCII, then runs are narrowed
+// while they stay ASCII; all below 0x800, then the run is encoded word by
+// word without a branch on the units; otherwise a step of units is encoded
+// one by one. After any run or step a unit is left and its longest form
+// fits, so it is sure to be written as well, and a run or step may leave a
+// junk byte after its last unit for that unit to overwrite: no byte at or
+// past the final count is ever changed. The second loop, for the last units
+// or the last bytes of room, tests the room for each unit and writes exact
+// bytes.
 extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
                                     unsigned char *dest, size_t destsize,
                                     size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
-    static_assert(max_unit_bytes * step_units >= run_units && step_units < run_units);
-    while (srclen - i >= run_units &&
-           destsize - o >= max_unit_bytes * (step_units + 1)) {
-        if (narrow_ascii_run(src + i, dest + o)) {
+    static_assert(max_unit_bytes * step_units <= 2 * run_units && step_units < run_units);
+    const auto in_zone = [&]() noexcept {
+        return srclen - i > run_units && destsize - o >= 2 * run_units + max_unit_bytes;
+    };
+    while (in_zone()) {
+        word w[run_words];
+        word any = 0;
+        for (size_t k = 0; k < run_words; ++k) {
+            w[k] = load_units(src + i + k * units_per_word);
+            any |= w[k];
+        }
+        if ((any & (0xFF80 * lane_ones)) == 0) {
+            // Read again from memory here: narrowing the words themselves
+            // keeps GCC from using vector registers.
+            while (narrow_ascii_run(src + i, dest + o)) {
+                i += run_units;
+                o += run_units;
+                if (!in_zone()) break;
+            }
+            continue;
+        }
+        if ((any & (0xF800 * lane_ones)) == 0) {
+            for (size_t k = 0; k < run_words; ++k) o += put_two_byte_word(dest + o, w[k]);
             i += run_units;
-            o += run_units;
             continue;
         }
         for (size_t k = 0; k < step_units; ++k) o += put_unit_ahead(dest + o, src[i + k]);

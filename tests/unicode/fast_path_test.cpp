@@ -169,5 +169,51 @@ TEST(FastPath, EncodeGeneratedInputs) {
     }
 }
 
+// Runs of ASCII and two-byte units only, from all ASCII to all two-byte,
+// with the boundary units among them: the runs that the encoder takes word
+// by word without a branch on the units. Now and then a three-byte unit
+// sends a run down the other paths. Every capacity is tried.
+TEST(FastPath, EncodeAsciiAndTwoByteRuns) {
+    const unsigned seed = 20261222;
+    std::mt19937 rng(seed);
+    const std::uint16_t edges[] = {0x0000, 0x007F, 0x0080, 0x00FF, 0x0100, 0x07FF};
+    for (int round = 0; round < 600; ++round) {
+        const unsigned two_byte_share = static_cast<unsigned>(rng() % 17);  // of 16
+        const std::size_t len = rng() % 90;
+        Units in;
+        for (std::size_t k = 0; k < len; ++k) {
+            const unsigned r = static_cast<unsigned>(rng() % 64);
+            if (r == 0)
+                in.push_back(static_cast<std::uint16_t>(0x800 + rng() % 0xF800));
+            else if (r < 5)
+                in.push_back(edges[rng() % (sizeof edges / sizeof edges[0])]);
+            else if (rng() % 16 < two_byte_share)
+                in.push_back(static_cast<std::uint16_t>(0x80 + rng() % 0x780));
+            else
+                in.push_back(static_cast<std::uint16_t>(rng() % 0x80));
+        }
+        for (std::size_t room = 0; room <= 2 * in.size() + 4; ++room)
+            ASSERT_EQ(encode(in, room), encode_reference(in, room))
+                << "seed " << seed << " round " << round << " room " << room
+                << " input " << hex(in);
+    }
+    // An ASCII unit ending a run leaves a junk byte that the next unit must
+    // overwrite: here the next unit is a three-byte one, at every offset of
+    // the run's end and with every capacity, so a fast loop that runs with
+    // too little room left shows as a changed byte past the result.
+    for (std::size_t ascii_before = 0; ascii_before <= 20; ++ascii_before) {
+        for (std::size_t two_byte = 0; two_byte <= 40; ++two_byte) {
+            Units in(ascii_before, 0x41);
+            in.insert(in.end(), two_byte, 0x00E9);
+            in.push_back(0x42);
+            in.push_back(0x20AC);
+            in.push_back(0x43);
+            for (std::size_t room = 0; room <= 3 * in.size(); ++room)
+                ASSERT_EQ(encode(in, room), encode_reference(in, room))
+                    << "room " << room << " input " << hex(in);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace strutil_test
