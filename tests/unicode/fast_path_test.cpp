@@ -14,8 +14,8 @@
 namespace strutil_test {
 namespace {
 
-// The fast loops need up to 64 input bytes and as much room, or 16 units
-// and 48 bytes of room; the runs before a cut go past that, so that cuts fall
+// The fast loops need up to 64 input bytes and as much room, or 17 units and
+// 35 bytes of room; the runs before a cut go past that, so that cuts fall
 // at every offset inside a word and at every distance from a loop's end.
 constexpr std::size_t max_run = 100;
 constexpr std::size_t after_runs[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 33, 70};
