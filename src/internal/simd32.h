@@ -1,0 +1,99 @@
+// Four byte lanes in a 32-bit register. On ARM each operation is one of the
+// SIMD32 instructions of <arm_acle.h>; elsewhere it is the same arithmetic
+// written with carries kept inside each lane, so the host's tests and
+// fuzzers run the algorithms the ARM target runs and prove them equal to the
+// plain references.
+//
+// The ARM compare-and-select pair (usub8/uadd8 set one GE flag per lane,
+// sel reads them) is wrapped as one call, so no flag state is visible here.
+#ifndef STRUTIL_INTERNAL_SIMD32_H
+#define STRUTIL_INTERNAL_SIMD32_H
+
+#include <stdint.h>
+
+#include "internal/target.h"
+
+#if STRUTIL_HAVE_SIMD32
+#include <arm_acle.h>
+#endif
+
+namespace strutil::internal::simd32 {
+
+inline constexpr uint32_t lanes(uint32_t byte) noexcept { return byte * 0x01010101u; }
+
+namespace portable {
+inline constexpr uint32_t high = 0x80808080u;
+// Per lane: 0xFF where a >= b (no borrow out of a - b), else 0.
+inline uint32_t ge_mask(uint32_t a, uint32_t b) noexcept {
+    // Bit 7 of each lane of `low` is set where the low seven bits of a are
+    // at least those of b; setting bit 7 of a first keeps every borrow
+    // inside its lane. The lanes' own high bits then decide.
+    const uint32_t low = ((a | high) - (b & ~high)) & high;
+    const uint32_t ah = a & high, bh = b & high;
+    const uint32_t flag = (ah & ~bh) | (~(ah ^ bh) & low);
+    return (flag >> 7) * 0xFFu;
+}
+// Per lane: 0xFF where a + b carries out of the lane (a + b >= 256).
+inline uint32_t carry_mask(uint32_t a, uint32_t b) noexcept {
+    // Bit 7 of each lane of `low` is the carry out of the low seven bits.
+    const uint32_t low = ((a & ~high) + (b & ~high)) & high;
+    const uint32_t ah = a & high, bh = b & high;
+    const uint32_t flag = (ah & bh) | ((ah ^ bh) & low);
+    return (flag >> 7) * 0xFFu;
+}
+}  // namespace portable
+
+// Per lane, a + b modulo 256.
+inline uint32_t add8(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<uint32_t>(__uadd8(a, b));
+#else
+    const uint32_t h = portable::high;
+    return ((a & ~h) + (b & ~h)) ^ ((a ^ b) & h);
+#endif
+}
+
+// Per lane, a - b modulo 256.
+inline uint32_t sub8(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<uint32_t>(__usub8(a, b));
+#else
+    const uint32_t h = portable::high;
+    return ((a | h) - (b & ~h)) ^ ((a ^ ~b) & h);
+#endif
+}
+
+// Per lane, a - b, or 0 where b > a.
+inline uint32_t sub8_saturated(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<uint32_t>(__uqsub8(a, b));
+#else
+    return sub8(a, b) & portable::ge_mask(a, b);
+#endif
+}
+
+// Per lane, x where a >= b, else y.
+inline uint32_t pick_ge(uint32_t a, uint32_t b, uint32_t x, uint32_t y) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    __usub8(a, b);
+    return static_cast<uint32_t>(__sel(x, y));
+#else
+    const uint32_t m = portable::ge_mask(a, b);
+    return (x & m) | (y & ~m);
+#endif
+}
+
+// Per lane, x where a + b >= 256, else y.
+inline uint32_t pick_carry(uint32_t a, uint32_t b, uint32_t x, uint32_t y) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    __uadd8(a, b);
+    return static_cast<uint32_t>(__sel(x, y));
+#else
+    const uint32_t m = portable::carry_mask(a, b);
+    return (x & m) | (y & ~m);
+#endif
+}
+
+}  // namespace strutil::internal::simd32
+
+#endif  // STRUTIL_INTERNAL_SIMD32_H
