@@ -1,6 +1,6 @@
 // Scaling of parameter-list validation and lookup with the number of pairs:
-// the library's one-pass scanner against the plain reading that walks from
-// the start of the text to every pair.
+// the library's scanner against the plain reading that walks from the start
+// of the text to every pair, and against a plain one-pass reading.
 //
 //   build/host/bench/nvp_bench
 //
@@ -10,17 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/inputs.h"
 #include "reference/nvp_literal.h"
+#include "reference/nvp_one_pass.h"
 #include "strutil/nvp.h"
 
 namespace {
 
-std::string make_list(int pairs) {
-    std::string s;
-    for (int i = 0; i < pairs; ++i)
-        s += "param" + std::to_string(i) + "=value" + std::to_string(i * 7) + ";";
-    return s;
-}
+using strutil_bench::make_list;
 
 template <bool (*Valid)(const char *)>
 void BM_ValidList(benchmark::State &state) {
@@ -32,6 +29,7 @@ void BM_ValidList(benchmark::State &state) {
 
 bool library_valid(const char *s) { return nvp_valid_list(s); }
 bool literal_valid(const char *s) { return strutil_ref::nvp_valid_list(s); }
+bool one_pass_valid(const char *s) { return strutil_ref::one_pass::nvp_valid_list(s); }
 
 // Looks up the last pair: the whole list is validated, then walked.
 template <bool (*Find)(const char *, const char *, char *, size_t)>
@@ -54,6 +52,9 @@ bool library_find(const char *l, const char *n, char *d, size_t s) {
 bool literal_find(const char *l, const char *n, char *d, size_t s) {
     return strutil_ref::nvp_valid_list(l) && strutil_ref::nvp_find(l, n, d, s);
 }
+bool one_pass_find(const char *l, const char *n, char *d, size_t s) {
+    return strutil_ref::one_pass::nvp_valid_list(l) && strutil_ref::one_pass::nvp_find(l, n, d, s);
+}
 
 }  // namespace
 
@@ -61,9 +62,14 @@ BENCHMARK(BM_ValidList<library_valid>)->Name("ValidList/library")
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValidList<literal_valid>)->Name("ValidList/literal")
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidList<one_pass_valid>)->Name("ValidList/one_pass")
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindLast<library_find>)->Name("FindLast/library")
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindLast<literal_find>)->Name("FindLast/literal")
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_FindLast<one_pass_find>)->Name("FindLast/one_pass")
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

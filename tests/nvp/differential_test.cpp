@@ -1,5 +1,7 @@
 // The one-pass scanner against the plain walk-from-start reading, on
-// generated lists that mix well-formed pairs with every kind of defect.
+// generated lists that mix well-formed pairs with every kind of defect. The
+// plain one-pass reading that the benchmarks measure against is held to the
+// same answers.
 #include <cstring>
 #include <random>
 #include <string>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "reference/nvp_literal.h"
+#include "reference/nvp_one_pass.h"
 #include "strutil/nvp.h"
 
 namespace {
@@ -73,6 +76,8 @@ TEST(ScannerDifferential, ValidListAgreesWithThePlainReading) {
         const bool expected = strutil_ref::nvp_valid_list(s.c_str());
         ASSERT_EQ(nvp_valid_list(s.c_str()), expected)
             << "seed " << kSeed << " case " << i << ": \"" << s << '"';
+        ASSERT_EQ(strutil_ref::one_pass::nvp_valid_list(s.c_str()), expected)
+            << "plain one-pass reading, case " << i << ": \"" << s << '"';
         valid += expected;
     }
     // The generator must reach both verdicts often for the test to mean much.
@@ -97,6 +102,12 @@ TEST(ScannerDifferential, FindAgreesWithThePlainReading) {
             << name << "\" destsize " << destsize;
         ASSERT_EQ(std::memcmp(got, want, sizeof got), 0)
             << "buffer differs: \"" << s << "\" name \"" << name << "\"";
+        std::memset(got, '#', sizeof got);
+        ASSERT_EQ(strutil_ref::one_pass::nvp_find(s.c_str(), name.c_str(), got, destsize),
+                  expected)
+            << "plain one-pass reading, case " << i << ": \"" << s << '"';
+        ASSERT_EQ(std::memcmp(got, want, sizeof got), 0)
+            << "plain one-pass buffer differs: \"" << s << "\" name \"" << name << "\"";
     }
 }
 

@@ -22,16 +22,10 @@ inline std::size_t nvp_paramcount(const char *s) {
     return count;
 }
 
-// Reads pair idx into name/value buffers, leaving in them exactly what a
-// byte-by-byte copy leaves when it stops.
-inline bool nvp_get_param(const char *list, std::size_t idx, char *name,
-                          std::size_t namesize, char *value,
-                          std::size_t valuesize) {
-    const char *c = list;
-    while (idx != 0 && *c != '\0') {
-        if (*c == ';') --idx;
-        ++c;
-    }
+// Reads the pair that starts at c into name/value buffers, leaving in them
+// exactly what a byte-by-byte copy leaves when it stops.
+inline bool nvp_read_pair(const char *c, char *name, std::size_t namesize,
+                          char *value, std::size_t valuesize) {
     if (*c == '\0' || nvp_space(*c)) return false;
     std::size_t n = 0;
     while (*c != '\0' && !nvp_space(*c) && *c != '=' && n < namesize)
@@ -48,6 +42,18 @@ inline bool nvp_get_param(const char *list, std::size_t idx, char *name,
     if (nvp_space(*c)) return false;
     value[v] = '\0';
     return *c == ';';
+}
+
+// Reads pair idx, walking from the start of the text to it.
+inline bool nvp_get_param(const char *list, std::size_t idx, char *name,
+                          std::size_t namesize, char *value,
+                          std::size_t valuesize) {
+    const char *c = list;
+    while (idx != 0 && *c != '\0') {
+        if (*c == ';') --idx;
+        ++c;
+    }
+    return nvp_read_pair(c, name, namesize, value, valuesize);
 }
 
 constexpr std::size_t kBufSize = 101;
