@@ -6,7 +6,8 @@
 #
 #   scripts/bench-arm.sh           # build if needed, print the table
 #   scripts/bench-arm.sh --check   # also fail where a ratio is more than
-#                                  # 10 % below its goal
+#                                  # 10 % below its goal, or where the
+#                                  # library's text reaches 24 KiB
 #
 # Counts are exact and repeatable: they depend only on the binaries and the
 # inputs, not on the machine or its load.
@@ -69,3 +70,13 @@ awk -v check="$check" '
         if (check && bad) { print "ARM instruction-count check failed"; exit 1 }
     }
 ' "$out/insn_regions.txt" "$out/insn_cases.txt" bench/arm/goals.txt
+
+# The text segment as size(1) counts it: code, read-only data and the
+# dynamic-linking tables.
+text_bytes=$(arm-linux-gnueabi-size build/arm/libstrutil.so | awk 'NR == 2 { print $1 }')
+echo
+echo "libstrutil.so text on ARM: $text_bytes bytes (limit 24576)"
+if [ "$check" -eq 1 ] && [ "$text_bytes" -ge 24576 ]; then
+    echo "ARM text size check failed"
+    exit 1
+fi
