@@ -38,6 +38,7 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(STRUTIL_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 else()
   file(RELATIVE_PATH pc_up "/root/${pc_dir}" "/root")
+  string(REGEX REPLACE "/$" "" pc_up "${pc_up}")
   set(STRUTIL_PC_PREFIX "\${pcfiledir}/${pc_up}")
   set(STRUTIL_PC_LIBDIR "\${exec_prefix}/${CMAKE_INSTALL_LIBDIR}")
 endif()
@@ -50,3 +51,31 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/strutil.pc.in"
                "${CMAKE_BINARY_DIR}/strutil.pc" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/strutil.pc"
         DESTINATION ${pc_dir} COMPONENT devel)
+
+# Manual pages (devel): one page per family in section 3, compressed as
+# Debian installs them, and a link name per function (written by
+# scripts/gen-man.py in each page's "Link names:" comment).
+find_program(STRUTIL_GZIP gzip REQUIRED)
+file(GLOB man_pages CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/man/*.3")
+set(man_dir "${CMAKE_BINARY_DIR}/man/man3")
+file(MAKE_DIRECTORY "${man_dir}")
+set(man_outputs)
+set(man_links)
+foreach(page ${man_pages})
+  get_filename_component(page_name "${page}" NAME)
+  add_custom_command(
+    OUTPUT "${man_dir}/${page_name}.gz"
+    COMMAND "${STRUTIL_GZIP}" -9n -c "${page}" > "${man_dir}/${page_name}.gz"
+    DEPENDS "${page}" VERBATIM)
+  list(APPEND man_outputs "${man_dir}/${page_name}.gz")
+  file(STRINGS "${page}" link_line REGEX "^\\.\\\\\" Link names: ")
+  string(REGEX REPLACE "^\\.\\\\\" Link names: " "" link_names "${link_line}")
+  separate_arguments(link_names)
+  foreach(name ${link_names})
+    file(CREATE_LINK "${page_name}.gz" "${man_dir}/${name}.3.gz" SYMBOLIC)
+    list(APPEND man_links "${man_dir}/${name}.3.gz")
+  endforeach()
+endforeach()
+add_custom_target(strutil_man ALL DEPENDS ${man_outputs})
+install(FILES ${man_outputs} ${man_links}
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT devel)

@@ -27,7 +27,7 @@ set(STRUTIL_DEB_ARCHITECTURE "${deb_architecture}" CACHE STRING
 set(deb_doc_dir "${CMAKE_BINARY_DIR}/deb-doc")
 file(MAKE_DIRECTORY "${deb_doc_dir}")
 execute_process(
-  COMMAND gzip -9nc "${CMAKE_SOURCE_DIR}/packaging/debian/changelog"
+  COMMAND "${STRUTIL_GZIP}" -9nc "${CMAKE_SOURCE_DIR}/packaging/debian/changelog"
   OUTPUT_FILE "${deb_doc_dir}/changelog.Debian.gz" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "gzip failed on packaging/debian/changelog")

@@ -4,7 +4,8 @@
 #   build/deb-armel/packages/libstrutil1_<version>-1_armel.deb, libstrutil-dev_...
 # Each tree is a Release build of the library alone, configured for /usr,
 # with debug information (for the ABI check; the packages are stripped).
-# Then runs lintian on the four packages and fails on any error.
+# Then runs lintian on the four packages and fails on any error (not with
+# --no-lintian).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ build_tree deb-amd64
 build_tree deb-armel -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabi.cmake \
            -DCMAKE_INSTALL_LIBDIR=lib/arm-linux-gnueabi
 
-if [ "${STRUTIL_SKIP_LINTIAN:-0}" != 1 ]; then
+if [ "${1:-}" != --no-lintian ]; then
     echo "lintian:"
     # lintian exits non-zero on errors; warnings are listed and kept.
     lintian --tag-display-limit 0 build/deb-amd64/packages/*.deb \

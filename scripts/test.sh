@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
-          qemu-user googletest libbenchmark-dev libicu-dev locales)
+          qemu-user googletest libbenchmark-dev libicu-dev locales
+          pkg-config dpkg-dev file lintian abigail-tools man-db groff-base python3)
 # A locale whose decimal point is a comma, for the number tests.
 comma_locale=de_DE.UTF-8
 
@@ -58,6 +59,10 @@ for preset in host host-sanitize arm; do
     passed=$((passed + ${n:-0}))
 done
 rm -rf "$log_dir"
+
+echo
+echo "=== install, packages and consumers ==="
+bash scripts/check-install.sh
 echo
 echo "host, host-sanitize and arm (qemu-arm) all green"
 echo "total: $passed passed, 0 failed"
