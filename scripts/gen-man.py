@@ -42,9 +42,9 @@ FAMILIES = [
      "source, destination, key or table is undefined behaviour (usually a "
      "crash), not a message."),
     ("unicode",
-     "These functions check nothing and never stop the process. Null "
-     "pointers with a non-zero count, and counts larger than the buffers, "
-     "are undefined behaviour."),
+     "These functions check nothing and never stop the process. A null "
+     "consumed, a null buffer with a non-zero count, and counts larger than "
+     "the buffers are undefined behaviour."),
 ]
 
 ASSERTION_TEXT = (
