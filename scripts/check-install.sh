@@ -138,6 +138,12 @@ for arch in amd64 armel; do
     done
     [ "$(dpkg-deb --info "$runtime" shlibs)" = "libstrutil $major libstrutil$major (>= $version-1)" ] \
         || fail "$runtime: shlibs: $(dpkg-deb --info "$runtime" shlibs)"
+    # The symbols file is what dpkg-gensymbols reads from the library itself.
+    rm -rf "$work/unpacked" && dpkg-deb -R "$runtime" "$work/unpacked"
+    dpkg-gensymbols -q -a"$arch" -v"$version" -p"libstrutil$major" -P"$work/unpacked" \
+        -e"$work/unpacked/usr/lib/$triplet/libstrutil.so.$version" -O"$work/symbols" 2>/dev/null
+    diff <(sort "$work/symbols") <(sort "$work/unpacked/DEBIAN/symbols") \
+        || fail "$runtime: symbols file differs from dpkg-gensymbols"
     dpkg-deb --contents "$runtime" | awk '{print $6}' | grep -v '/$' | sort > "$work/runtime"
     printf '%s\n' "./usr/lib/$triplet/libstrutil.so.$major" "./usr/lib/$triplet/libstrutil.so.$version" \
         "./usr/share/doc/libstrutil$major/changelog.Debian.gz" \
@@ -186,7 +192,7 @@ for page in man/*.3; do
     groff -ww -z -man "$page" 2>&1 | { ! grep .; } || fail "groff warns on $page"
     LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null | { ! grep .; } || fail "man warns on $page"
 done
-mandir=$sandbox/root/usr/share/man
+mandir=$work/moved/share/man
 for name in $(cat exports/*.txt) strutil_nvp strutil_number strutil_format strutil_edit strutil_unicode; do
     page=$(man -M "$mandir" -w "$name" 2>/dev/null) || fail "man finds no page for $name"
     [[ $(zcat "$page") == *$'\n'.TH\ STRUTIL_* ]] || fail "man page for $name: $page"
