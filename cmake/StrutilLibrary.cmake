@@ -27,6 +27,11 @@ function(strutil_drop_werror dir)
     strutil_drop_werror("${subdir}")
   endforeach()
 endfunction()
+if(NOT STRUTIL_WERROR)
+  # Once every directory is read, so that all targets are seen.
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}"
+                 CALL strutil_drop_werror "${CMAKE_SOURCE_DIR}")
+endif()
 
 # The library needs no C++ runtime: no exceptions, no RTTI.
 add_library(strutil_lib_flags INTERFACE)
