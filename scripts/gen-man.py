@@ -167,8 +167,7 @@ def roff_body(lines):
 def synopsis_name(opening):
     """The opening comment's first sentence, for the NAME line."""
     text = " ".join(l.strip() for l in opening)
-    first = re.split(r"(?<=\.)\s", text, maxsplit=1)[0].rstrip(".")
-    return first[0].lower() + first[1:]
+    return re.split(r"(?<=\.)\s", text, maxsplit=1)[0].rstrip(".")
 
 
 def page(family, misuse, version):
