@@ -10,9 +10,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+# Ninja when it is there, else CMake's default (make).
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
+    export CMAKE_GENERATOR=Ninja
+fi
 build_tree() {  # name, extra cmake arguments...
     local dir="build/$1"; shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g \
           -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
           -DSTRUTIL_BUILD_EXAMPLES=OFF "$@" >/dev/null
