@@ -9,6 +9,30 @@ target_compile_options(strutil_warnings INTERFACE
   -Wall -Wextra -Werror -Wshadow -Wconversion -Wcast-qual -Wold-style-cast
   -Wmissing-declarations)
 
+# STRUTIL_WERROR=OFF: removes -Werror from every target defined under dir
+# and its subdirectories, for compilers that warn where ours do not.
+function(strutil_drop_werror dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    foreach(property COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS)
+      get_target_property(options ${target} ${property})
+      if(options)
+        list(REMOVE_ITEM options -Werror)
+        set_property(TARGET ${target} PROPERTY ${property} "${options}")
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    strutil_drop_werror("${subdir}")
+  endforeach()
+endfunction()
+if(NOT STRUTIL_WERROR)
+  # Once every directory is read, so that all targets are seen.
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}"
+                 CALL strutil_drop_werror "${CMAKE_SOURCE_DIR}")
+endif()
+
 # The library needs no C++ runtime: no exceptions, no RTTI.
 add_library(strutil_lib_flags INTERFACE)
 target_compile_options(strutil_lib_flags INTERFACE
@@ -46,8 +70,12 @@ foreach(t ${STRUTIL_OBJECT_TARGETS})
 endforeach()
 
 # The exported names: one committed list per family, joined into the
-# linker's version script. Everything else stays local, including template
-# instantiations that -fvisibility=hidden alone would still export.
+# linker's version script. They all carry the version node of the SONAME
+# (STRUTIL_1 for libstrutil.so.1), so a program linked with this ABI is
+# refused by a library without it instead of failing later. Everything else
+# stays local, including template instantiations that -fvisibility=hidden
+# alone would still export.
+set(STRUTIL_VERSION_NODE "STRUTIL_${PROJECT_VERSION_MAJOR}")
 file(GLOB STRUTIL_EXPORT_LISTS CONFIGURE_DEPENDS
      "${CMAKE_SOURCE_DIR}/exports/*.txt")
 set(STRUTIL_EXPORTS)
@@ -56,7 +84,7 @@ foreach(list_file ${STRUTIL_EXPORT_LISTS})
   list(APPEND STRUTIL_EXPORTS ${names})
 endforeach()
 list(SORT STRUTIL_EXPORTS)
-set(map_text "{\n  global:\n")
+set(map_text "${STRUTIL_VERSION_NODE} {\n  global:\n")
 foreach(name ${STRUTIL_EXPORTS})
   string(APPEND map_text "    ${name};\n")
 endforeach()
@@ -64,9 +92,15 @@ string(APPEND map_text "  local:\n    *;\n};\n")
 set(STRUTIL_VERSION_SCRIPT "${CMAKE_BINARY_DIR}/strutil.map")
 file(CONFIGURE OUTPUT "${STRUTIL_VERSION_SCRIPT}" CONTENT "${map_text}")
 
+# The version macros, generated from the project version.
+set(STRUTIL_GENERATED_INCLUDE_DIR "${CMAKE_BINARY_DIR}/include")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/version.h.in"
+               "${STRUTIL_GENERATED_INCLUDE_DIR}/strutil/version.h" @ONLY)
+
 add_library(strutil SHARED ${strutil_objects})
 target_include_directories(strutil PUBLIC
   $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>
+  $<BUILD_INTERFACE:${STRUTIL_GENERATED_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 set_target_properties(strutil PROPERTIES
   VERSION ${PROJECT_VERSION}
@@ -80,20 +114,14 @@ target_link_options(strutil PRIVATE
   "LINKER:--as-needed"
   -static-libgcc)
 
-# Same objects, for tests that reach internal helpers.
-add_library(strutil_static STATIC ${strutil_objects})
+# Same objects, for tests that reach internal helpers; built only when a
+# target links it, and never installed.
+add_library(strutil_static STATIC EXCLUDE_FROM_ALL ${strutil_objects})
 target_include_directories(strutil_static PUBLIC
-  ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
+  ${CMAKE_SOURCE_DIR}/include ${STRUTIL_GENERATED_INCLUDE_DIR}
+  ${CMAKE_SOURCE_DIR}/src)
 
-install(TARGETS strutil EXPORT strutilTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT strutilTargets FILE strutilConfig.cmake NAMESPACE strutil::
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/strutil)
-configure_file(cmake/strutil.pc.in strutil.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/strutil.pc
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+include("${CMAKE_CURRENT_LIST_DIR}/StrutilInstall.cmake")
 
 # Every symbol the library uses must come from the objects or from the C
 # library (sanitizer runtimes are resolved by the executable instead).

@@ -6,6 +6,7 @@
 #ifndef STRUTIL_H
 #define STRUTIL_H
 
+#include "strutil/version.h"
 #include "strutil/nvp.h"
 #include "strutil/number.h"
 #include "strutil/format.h"

@@ -9,6 +9,8 @@ packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
           qemu-user googletest libbenchmark-dev libicu-dev locales)
 # A locale whose decimal point is a comma, for the number tests.
 comma_locale=de_DE.UTF-8
+# The install, package and consumer checks (scripts/check-install.sh).
+packages+=(pkg-config dpkg-dev file lintian abigail-tools man-db groff-base python3)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -57,6 +59,9 @@ for preset in host host-sanitize arm; do
     n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log_dir/$preset.log")
     passed=$((passed + ${n:-0}))
 done
+echo
+echo "=== install, packages and consumers ==="
+bash scripts/check-install.sh
 rm -rf "$log_dir"
 echo
 echo "host, host-sanitize and arm (qemu-arm) all green"

@@ -10,13 +10,21 @@
 #define STRUTIL_API
 #endif
 
-/* No function of the library throws; C++ callers may rely on that. */
-#ifdef __cplusplus
+/* No function of the library throws; C++ callers may rely on that. The
+ * headers need C99 (for bool) or C++98; C++98 and C++03 have no noexcept and
+ * get the empty exception specification instead. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
 #define STRUTIL_NOEXCEPT noexcept
+#elif defined(__cplusplus)
+#define STRUTIL_NOEXCEPT throw()
+#else
+#define STRUTIL_NOEXCEPT
+#endif
+
+#ifdef __cplusplus
 #define STRUTIL_BEGIN_DECLS extern "C" {
 #define STRUTIL_END_DECLS }
 #else
-#define STRUTIL_NOEXCEPT
 #define STRUTIL_BEGIN_DECLS
 #define STRUTIL_END_DECLS
 #endif

@@ -1,5 +1,6 @@
 # Checks the shape of the shipped shared library (run with cmake -P):
-#  - its dynamic symbol table defines exactly the names in exports/*.txt;
+#  - its dynamic symbol table defines exactly the names in exports/*.txt,
+#    each as the default version of the node STRUTIL_<major>;
 #  - its SONAME is libstrutil.so.<major> and it needs only the C library;
 #  - no source or build path appears in its bytes.
 foreach(var NM READELF LIBRARY EXPORTS_DIR SOURCE_DIR BINARY_DIR)
@@ -16,6 +17,30 @@ foreach(f ${lists})
 endforeach()
 list(SORT expected)
 
+execute_process(COMMAND "${READELF}" -d -V "${LIBRARY}"
+                OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dyn}")
+if(NOT needed STREQUAL "Shared library: [libc.so.6]")
+  message(FATAL_ERROR "NEEDED must be libc.so.6 alone, found: ${needed}")
+endif()
+if(NOT dyn MATCHES "Library soname: \\[libstrutil\\.so\\.([0-9]+)\\]")
+  message(FATAL_ERROR "SONAME is not libstrutil.so.<major>:\n${dyn}")
+endif()
+set(major "${CMAKE_MATCH_1}")
+set(node "STRUTIL_${major}")
+# The version definitions: the base (the SONAME) and the node, nothing else.
+string(REGEX MATCHALL "Flags: [A-Z a-z]+ Index: [0-9]+ +Cnt: [0-9]+ +Name: [^ \n]+"
+       definitions "${dyn}")
+string(REGEX REPLACE "[^;]* Name: " "" definitions "${definitions}")
+if(NOT definitions STREQUAL "libstrutil.so.${major};${node}")
+  message(FATAL_ERROR "version definitions must be the SONAME and ${node}, "
+          "found: ${definitions}")
+endif()
+message(STATUS "SONAME and NEEDED as expected, version node ${node}")
+
 execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
                 OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -23,9 +48,17 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" nm_lines "${nm_out}")
 set(actual)
+set(unversioned)
 foreach(line ${nm_lines})
-  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] ([^ @]+)")
+  if(line MATCHES "^[0-9a-fA-F]+ A ${node}$")
+    continue()  # the symbol that names the version node itself
+  elseif(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] ([^ @]+)(@@[^ ]+)?$")
     list(APPEND actual "${CMAKE_MATCH_1}")
+    if(NOT CMAKE_MATCH_2 STREQUAL "@@${node}")
+      list(APPEND unversioned "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    endif()
+  elseif(line)
+    list(APPEND unversioned "${line}")
   endif()
 endforeach()
 list(SORT actual)
@@ -37,21 +70,12 @@ if(NOT actual STREQUAL expected)
   message(FATAL_ERROR "exported symbols differ from exports/*.txt\n"
           "  missing: ${missing}\n  unexpected: ${extra}")
 endif()
+if(unversioned)
+  message(FATAL_ERROR "exports not at the default version ${node}: "
+          "${unversioned}")
+endif()
 list(LENGTH actual n)
-message(STATUS "exports: ${n} names, as listed")
-
-execute_process(COMMAND "${READELF}" -d "${LIBRARY}"
-                OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "readelf failed on ${LIBRARY}")
-endif()
-string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dyn}")
-if(NOT needed STREQUAL "Shared library: [libc.so.6]")
-  message(FATAL_ERROR "NEEDED must be libc.so.6 alone, found: ${needed}")
-endif()
-if(NOT dyn MATCHES "Library soname: \\[libstrutil\\.so\\.[0-9]+\\]")
-  message(FATAL_ERROR "SONAME is not libstrutil.so.<major>:\n${dyn}")
-endif()
+message(STATUS "exports: ${n} names, as listed, all at ${node}")
 
 foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}")
   file(STRINGS "${LIBRARY}" hits REGEX ".*${dir}.*")
@@ -59,4 +83,4 @@ foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}")
     message(FATAL_ERROR "build path ${dir} found in ${LIBRARY}: ${hits}")
   endif()
 endforeach()
-message(STATUS "SONAME, NEEDED and strings as expected")
+message(STATUS "no build path in the library")
