@@ -184,7 +184,7 @@ void format_cases() {
     format_case("utox", "strutil", u, [](char *b, unsigned int n) { return zq_utox(b, 16, n); });
     format_case("utox", "to_chars", u, [](char *b, unsigned int n) { return peer_to_chars(b, n, 16); });
     format_case("utox", "snprintf", u,
-                [](char *b, unsigned int n) { return b + std::snprintf(b, 16, "%X", n); });
+                [](char *b, unsigned int n) { return b + std::snprintf(b, 16, "%x", n); });
 }
 
 void hex_cases() {
