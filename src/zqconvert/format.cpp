@@ -256,6 +256,9 @@ inline unsigned int decimal_length(uint32_t num) noexcept {
 // step for the length, each writing at a fixed distance before the end.
 inline char *hex_by_digits(char *dest, uint32_t num, unsigned int length) noexcept {
     static constexpr char hex_digits[] = "0123456789abcdef";
+    // The table's address, passed through an empty asm, is a value the
+    // compiler cannot rebuild: it stays in a register for all the steps
+    // instead of being loaded again for each digit.
     const char *digits = hex_digits;
     asm("" : "+r"(digits));
     char *const end = dest + length;
@@ -286,8 +289,9 @@ inline char *format_unsigned(char *dest, size_t destsize, unsigned int num,
                              char *sign) noexcept {
     if constexpr (strutil::internal::word32) {
         // Eleven bytes hold every number and its terminator, so the checks
-        // can wait for a smaller buffer; the digits overwrite the sign of a
-        // number that is not negative.
+        // can wait for a smaller buffer. The sign byte is dest itself but
+        // for a negative number of zq_itoa, the only case that writes it
+        // (the test costs zq_utoa nothing: there sign is dest).
         if (dest == nullptr || !has_room(10, destsize))
             return decimal_checked(dest, destsize, num, sign);
         if (sign != dest) *sign = '-';
