@@ -255,11 +255,10 @@ inline unsigned int decimal_length(uint32_t num) noexcept {
 // The hexadecimal writer on 32-bit words: one step per digit, entered at the
 // step for the length, each writing at a fixed distance before the end.
 inline char *hex_by_digits(char *dest, uint32_t num, unsigned int length) noexcept {
-    static constexpr char hex_digits[] = "0123456789abcdef";
     // The table's address, passed through an empty asm, is a value the
     // compiler cannot rebuild: it stays in a register for all the steps
     // instead of being loaded again for each digit.
-    const char *digits = hex_digits;
+    const char *digits = "0123456789abcdef";
     asm("" : "+r"(digits));
     char *const end = dest + length;
     switch (length) {
@@ -270,7 +269,8 @@ inline char *hex_by_digits(char *dest, uint32_t num, unsigned int length) noexce
         case 4: end[-4] = digits[(num >> 12) & 15]; [[fallthrough]];
         case 3: end[-3] = digits[(num >> 8) & 15]; [[fallthrough]];
         case 2: end[-2] = digits[(num >> 4) & 15]; [[fallthrough]];
-        default: last_digit(end - 1, static_cast<unsigned char>(digits[num & 15]));
+        case 1: last_digit(end - 1, static_cast<unsigned char>(digits[num & 15])); break;
+        default: __builtin_unreachable();
     }
     return end;
 }
@@ -351,6 +351,15 @@ extern "C" char *zq_itoa(char *dest, size_t destsize, int num) noexcept {
     // The magnitude in unsigned arithmetic, so that INT_MIN gives 2147483648.
     const unsigned int negative = static_cast<unsigned int>(num) >> 31;
     const unsigned int magnitude = (static_cast<unsigned int>(num) ^ (0u - negative)) + negative;
+    if constexpr (strutil::internal::word32) {
+        // Twelve bytes hold a sign, every number and the terminator: no
+        // check can fail, and the sign goes first whatever it is, the first
+        // digit overwriting it for a number that is not negative.
+        if (dest != nullptr && has_room(11, destsize)) {
+            *dest = '-';
+            return decimal_by_digits(dest + negative, magnitude);
+        }
+    }
     // Without a first byte there is nowhere to put a sign: the buffer goes
     // to the checks as it is and fails "dest != ((void *)0)" or
     // "destsize > 1", whatever the sign, as a capacity of 1 or 2 does after
