@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/simd32.h"
 #include "zqconvert/nibble.h"
 
 namespace {
@@ -86,6 +87,30 @@ TEST(EncodeWord, MatchesNibble2hexInEveryLane) {
 TEST(DecodeWord, MatchesHex2nibbleForEveryPairInEveryLane) {
     expect_decode_word_matches<std::uint32_t>();
     expect_decode_word_matches<std::uint64_t>();
+}
+
+// The halfword helpers the lane codecs are built on, against their plain
+// definitions on words that carry out of every lane (on ARM these are the
+// uxtab16, uxtb16, pkhbt and pkhtb instructions).
+TEST(Simd32Halves, MatchPlainDefinitions) {
+    namespace simd32 = strutil::internal::simd32;
+    std::mt19937 gen(79);
+    const std::uint32_t edges[] = {0, 0xFFFFFFFFu, 0x00FF00FFu, 0xFF00FF00u, 0xFFFF0000u, 0x0000FFFFu};
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t a = i < 36 ? edges[i % 6] : static_cast<std::uint32_t>(gen());
+        const std::uint32_t b = i < 36 ? edges[i / 6] : static_cast<std::uint32_t>(gen());
+        const auto halves = [](std::uint32_t low, std::uint32_t high) {
+            return (low & 0xFFFFu) | (high << 16);
+        };
+        SCOPED_TRACE(testing::Message() << std::hex << "a " << a << " b " << b);
+        ASSERT_EQ(simd32::add_even_bytes16(a, b),
+                  halves(a + (b & 0xFFu), (a >> 16) + ((b >> 16) & 0xFFu)));
+        ASSERT_EQ(simd32::add_odd_bytes16(a, b),
+                  halves(a + ((b >> 8) & 0xFFu), (a >> 16) + (b >> 24)));
+        ASSERT_EQ(simd32::even_bytes16(a), halves(a & 0xFFu, (a >> 16) & 0xFFu));
+        ASSERT_EQ(simd32::low_halves(a, b), halves(a, b));
+        ASSERT_EQ(simd32::high_halves(a, b), halves(a >> 16, b >> 16));
+    }
 }
 
 // The byte lanes: every byte value in each of the four source positions.
