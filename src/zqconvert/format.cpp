@@ -242,8 +242,8 @@ inline unsigned int decimal_length(uint32_t num) noexcept {
 
 // zq_utoa and zq_itoa on 32-bit words with a buffer that may be too small:
 // the checks in their order, the sign, then the digits. The fast path
-// (format_unsigned) comes here only for a capacity below 11, which every
-// number fits in.
+// (format_unsigned) comes here only for a null dest or a capacity below 11;
+// eleven bytes hold every number.
 [[gnu::noinline]] char *decimal_checked(char *dest, size_t destsize, uint32_t num,
                                         char *sign) noexcept {
     check_buffer(dest, destsize);
@@ -333,12 +333,13 @@ inline void check_hex_buffer(const char *dest, size_t destsize, unsigned int len
     STRUTIL_REQUIRE_IN("zq_utox", has_room(length, destsize), room_check);
 }
 
-// A call of zq_utox that fails a check, reported from one cold place, as
-// refuse_decimal does for zq_utoa.
+// A call of zq_utox that fails a check: the checks once more, in their
+// order, to report the first that fails. Both tests of the fast path lead
+// to this one cold call, so that the fast path needs no stack frame.
 [[noreturn, gnu::cold, gnu::noinline]] void refuse_hex(const char *dest, size_t destsize,
                                                       unsigned int length) noexcept {
     check_hex_buffer(dest, destsize, length);
-    __builtin_trap();
+    __builtin_trap();  // not reached: one of the checks fails
 }
 
 }  // namespace
