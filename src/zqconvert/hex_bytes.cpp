@@ -63,15 +63,14 @@ extern "C" void zq_byte2hex(char *dest, size_t destsize, const unsigned char *sr
     }
 #endif
     if constexpr (word32) {
-        // Two words a step: the loop's own work is shared by eight bytes.
-        for (; n - i >= 8; i += 8) {
+        // Four words a step: the loop's own work is shared by 16 bytes.
+        for (; n - i >= 16; i += 16) {
             put_lanes(dest + 2 * i, src + i);
             put_lanes(dest + 2 * i + 8, src + i + 4);
+            put_lanes(dest + 2 * i + 16, src + i + 8);
+            put_lanes(dest + 2 * i + 24, src + i + 12);
         }
-        if (n - i >= 4) {
-            put_lanes(dest + 2 * i, src + i);
-            i += 4;
-        }
+        for (; n - i >= 4; i += 4) put_lanes(dest + 2 * i, src + i);
     } else {
         constexpr size_t step = sizeof(word) / 2;
         for (; n - i >= step; i += step) {
