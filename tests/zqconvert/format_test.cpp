@@ -215,10 +215,16 @@ TEST(Formatting, AgreesWithPlainFormattingWhereDigitRunsRollOver) {
                     const std::uint64_t base = lead + k * step;
                     for (std::uint64_t v = base - 1; v <= base + 1; ++v) {
                         if (v > 0xFFFFFFFFu) continue;
+                        // Roomy buffers and exact ones, which take the
+                        // checked way on the 32-bit target.
                         const auto u = static_cast<std::uint32_t>(v);
-                        expect_formats(zq_utoa, u, std::size_t{11}, plain_unsigned(u, 10));
+                        const std::string text = plain_unsigned(u, 10);
+                        expect_formats(zq_utoa, u, std::size_t{11}, text);
+                        expect_formats(zq_utoa, u, text.size() + 1, text);
                         const auto s = static_cast<std::int32_t>(u);
-                        expect_formats(zq_itoa, s, std::size_t{12}, plain_signed(s));
+                        const std::string signed_text = plain_signed(s);
+                        expect_formats(zq_itoa, s, std::size_t{12}, signed_text);
+                        expect_formats(zq_itoa, s, signed_text.size() + 1, signed_text);
                     }
                 }
     expect_formats(zq_utoa, 4294967295u, std::size_t{11}, plain_unsigned(4294967295u, 10));
