@@ -4,9 +4,10 @@
 // compute the same characters and values as the per-character codecs on all
 // lanes at once: on 64-bit words eight characters a step, after whole
 // blocks of 16 bytes where the target has 16-byte vector registers; on
-// 32-bit words four byte lanes of a word, with ARM's SIMD32 instructions
-// where the target has them, four source bytes a step. The bytes left over
-// at the end go through the per-character codecs.
+// 32-bit words the four byte lanes of a word, with ARM's SIMD32
+// instructions where the target has them (their portable twins elsewhere,
+// so that a host build with 32-bit words runs the same arithmetic). The
+// bytes left over at the end go through the per-character codecs.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
