@@ -27,6 +27,14 @@ inline unsigned int highest_set_bit(word x) noexcept {
 // For a nonzero x, the index of the lowest byte of x that has a bit set.
 inline size_t lowest_set_byte(word x) noexcept { return lowest_set_bit(x) / 8; }
 
+// ---- 32-bit values, on every target ----------------------------------------
+
+// The number of bits of x up to its highest set bit; 1 for 0, so that 0 is
+// written as one digit. One clz on both targets.
+inline unsigned int significant_bits(uint32_t x) noexcept {
+    return 32u - static_cast<unsigned int>(__builtin_clz(x | 1u));
+}
+
 }  // namespace strutil::internal
 
 #endif  // STRUTIL_INTERNAL_BITS_H

@@ -94,6 +94,64 @@ inline uint32_t pick_carry(uint32_t a, uint32_t b, uint32_t x, uint32_t y) noexc
 #endif
 }
 
+// ---- halfword lanes and packing (byte codecs) --------------------------------
+
+// Per 16-bit lane, a plus byte 0 (low lane) or byte 2 (high lane) of b,
+// modulo 2^16: uxtab16.
+inline uint32_t add_even_bytes16(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<uint32_t>(__uxtab16(a, b));
+#else
+    const uint32_t low = (a + (b & 0xFFu)) & 0xFFFFu;
+    const uint32_t high = ((a >> 16) + ((b >> 16) & 0xFFu)) << 16;
+    return high | low;
+#endif
+}
+
+// The same with b's bytes 1 and 3: uxtab16 with b rotated by 8, which the
+// intrinsic cannot express.
+inline uint32_t add_odd_bytes16(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    uint32_t r;
+    asm("uxtab16 %0, %1, %2, ror #8" : "=r"(r) : "r"(a), "r"(b));
+    return r;
+#else
+    return add_even_bytes16(a, (b >> 8) | (b << 24));
+#endif
+}
+
+// Bytes 0 and 2 of x, each zero-extended into its 16-bit lane: uxtb16.
+inline uint32_t even_bytes16(uint32_t x) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<uint32_t>(__uxtb16(x));
+#else
+    return x & 0x00FF00FFu;
+#endif
+}
+
+// The low half of a below the low half of b: pkhbt, which ACLE has no
+// intrinsic for.
+inline uint32_t low_halves(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    uint32_t r;
+    asm("pkhbt %0, %1, %2, lsl #16" : "=r"(r) : "r"(a), "r"(b));
+    return r;
+#else
+    return (a & 0xFFFFu) | (b << 16);
+#endif
+}
+
+// The high half of a below the high half of b: pkhtb.
+inline uint32_t high_halves(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    uint32_t r;
+    asm("pkhtb %0, %1, %2, asr #16" : "=r"(r) : "r"(b), "r"(a));
+    return r;
+#else
+    return (a >> 16) | (b & 0xFFFF0000u);
+#endif
+}
+
 }  // namespace strutil::internal::simd32
 
 #endif  // STRUTIL_INTERNAL_SIMD32_H

@@ -10,8 +10,10 @@
 #include <string.h>
 
 #include "internal/ctype.h"
+#include "internal/simd32.h"
+#include "internal/target.h"
 
-#if defined(__SSE2__)
+#if STRUTIL_HAVE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -114,7 +116,65 @@ inline W decode_word(const char *src) noexcept {
     }
 }
 
-#if defined(__SSE2__)
+// ---- four byte lanes of a 32-bit word ------------------------------------------
+//
+// The codecs of the 32-bit target, on ARM's SIMD32 instructions (simd32.h;
+// a portable twin elsewhere): each range test is one per-lane subtraction,
+// whose borrows select lanes.
+
+// nibble2hex in every lane of `nibbles`, each 0 to 15. A lane plus 0xF6
+// carries out exactly for 10 to 15.
+inline uint32_t hex_digit_lanes(uint32_t nibbles) noexcept {
+    using namespace internal::simd32;
+    return nibbles + pick_carry(nibbles, lanes(0xF6), lanes('A' - 10), lanes('0'));
+}
+
+// The eight digits of the four bytes at src, in text order: `first` holds
+// those of src[0] and src[1], `second` those of src[2] and src[3].
+inline void encode_lanes(const unsigned char *src, uint32_t &first, uint32_t &second) noexcept {
+    using namespace internal::simd32;
+    uint32_t x;
+    memcpy(&x, src, sizeof x);
+    const uint32_t high = (x >> 4) & lanes(0x0F);
+    // The high four bits of src[k] in byte 0 of a 16-bit lane and the low
+    // four bits in byte 1: bytes 0 and 2 of src in `even`, 1 and 3 in `odd`.
+    const uint32_t even = add_even_bytes16((x << 8) & 0x0F000F00u, high);
+    const uint32_t odd = add_odd_bytes16(x & 0x0F000F00u, high);
+    first = hex_digit_lanes(low_halves(even, odd));
+    second = hex_digit_lanes(high_halves(even, odd));
+}
+
+// hex2nibble in every lane of c. Bytes wrap in their lanes, so one
+// unsigned comparison tests a whole range: a lane less the range's start is
+// below the range's size only inside it.
+inline uint32_t nibble_lanes(uint32_t c) noexcept {
+    using namespace internal::simd32;
+    const uint32_t digit = sub8(c, lanes('0'));
+    // Setting bit 5 maps 'A'..'F' onto 'a'..'f' and nothing else into it.
+    const uint32_t letter = sub8(c | lanes(0x20), lanes('a' - 10));
+    const uint32_t letter_value = pick_ge(sub8(letter, lanes(10)), lanes(6), 0, letter);
+    return pick_ge(digit, lanes(10), letter_value, digit);
+}
+
+// Four values of 0 to 15 [a, b, c, d] joined in pairs: the low 16 bits of
+// the result are the bytes a << 4 | b and c << 4 | d.
+inline uint32_t join_pairs(uint32_t values) noexcept {
+    const uint32_t pairs = internal::simd32::even_bytes16((values << 4) | (values >> 8));
+    return pairs | (pairs >> 8);
+}
+
+// The four bytes that the eight characters at src stand for: byte k is
+// hex2nibble(src[2k]) << 4 | hex2nibble(src[2k + 1]).
+inline uint32_t decode_lanes(const char *src) noexcept {
+    uint32_t first;
+    uint32_t second;
+    memcpy(&first, src, sizeof first);
+    memcpy(&second, src + 4, sizeof second);
+    return internal::simd32::low_halves(join_pairs(nibble_lanes(first)),
+                                        join_pairs(nibble_lanes(second)));
+}
+
+#if STRUTIL_HAVE_SSE2
 // ---- sixteen bytes at a time -------------------------------------------------
 //
 // Where the target has 16-byte vector registers (x86-64 always has SSE2),

@@ -1,6 +1,7 @@
 #include <errno.h>
-#include <float.h>
+#include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <limits>
 #include <type_traits>
@@ -41,7 +42,7 @@ bool is_saturated(T value) noexcept {
 template <typename T>
 int integer_check(const char *s, T lo, T hi) noexcept {
     errno = 0;
-    char *end = nullptr;
+    char *end;  // always set by the conversion
     const T value = read_base10(s, &end, T{});
     if (errno == ERANGE && is_saturated(value)) return 0;
     if constexpr (std::numeric_limits<T>::digits > 32) {
@@ -52,6 +53,23 @@ int integer_check(const char *s, T lo, T hi) noexcept {
     }
     if (value == 0 && (errno == EINVAL || end == s)) return 0;
     return *end == '\0' ? 1 : 0;
+}
+
+// Tests of strtod's result on its bits: on the soft-float target a
+// comparison of doubles is a library call.
+inline uint64_t magnitude_bits(double value) noexcept {
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    return bits << 1;
+}
+
+// Zero of either sign.
+inline bool is_zero(double value) noexcept { return magnitude_bits(value) == 0; }
+
+// An infinity of either sign: above the largest finite double or below its
+// negative (a NaN is neither).
+inline bool is_infinite(double value) noexcept {
+    return magnitude_bits(value) == 0xFFE0000000000000u;
 }
 
 }  // namespace
@@ -85,14 +103,13 @@ extern "C" int zq_isuint(const char *s) noexcept {
 extern "C" int zq_isdouble(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
     errno = 0;
-    char *end = nullptr;
+    char *end;  // always set by the conversion
     const double value = strtod(s, &end);
     // A range error rejects only the results that stand for no value of the
     // text: an infinity from an overflow and a zero from an underflow. A
     // subnormal result comes with ERANGE too and is kept; an infinity or a
     // NaN spelled out in the text raises no range error.
-    if (errno == ERANGE && (value > DBL_MAX || value < -DBL_MAX)) return 0;
-    if (errno == ERANGE && value == 0.0) return 0;
-    if (value == 0.0 && (errno == EINVAL || end == s)) return 0;
+    if (errno == ERANGE && (is_infinite(value) || is_zero(value))) return 0;
+    if (is_zero(value) && (errno == EINVAL || end == s)) return 0;
     return *end == '\0' ? 1 : 0;
 }

@@ -1,8 +1,9 @@
 // The hexadecimal codecs of the conversion group: the per-character ones on
 // every input, and the word-at-a-time ones of both widths (so the 32-bit
-// target's words are also run on a 64-bit host) and the 16-byte blocks
-// where the target has them, against the per-character ones with every value
-// in every lane.
+// target's words are also run on a 64-bit host), the byte-lane codecs of the
+// 32-bit target (ARM's SIMD32 instructions there, their portable twins
+// elsewhere) and the 16-byte blocks where the target has them, against the
+// per-character ones with every value in every lane.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/simd32.h"
 #include "zqconvert/nibble.h"
 
 namespace {
 
+using strutil::zqconvert::decode_lanes;
 using strutil::zqconvert::decode_word;
+using strutil::zqconvert::encode_lanes;
 using strutil::zqconvert::encode_word;
 using strutil::zqconvert::hex2nibble;
 using strutil::zqconvert::nibble2hex;
@@ -85,7 +89,71 @@ TEST(DecodeWord, MatchesHex2nibbleForEveryPairInEveryLane) {
     expect_decode_word_matches<std::uint64_t>();
 }
 
-#if defined(__SSE2__)
+// The halfword helpers the lane codecs are built on, against their plain
+// definitions on words that carry out of every lane (on ARM these are the
+// uxtab16, uxtb16, pkhbt and pkhtb instructions).
+TEST(Simd32Halves, MatchPlainDefinitions) {
+    namespace simd32 = strutil::internal::simd32;
+    std::mt19937 gen(79);
+    const std::uint32_t edges[] = {0, 0xFFFFFFFFu, 0x00FF00FFu, 0xFF00FF00u, 0xFFFF0000u, 0x0000FFFFu};
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t a = i < 36 ? edges[i % 6] : static_cast<std::uint32_t>(gen());
+        const std::uint32_t b = i < 36 ? edges[i / 6] : static_cast<std::uint32_t>(gen());
+        const auto halves = [](std::uint32_t low, std::uint32_t high) {
+            return (low & 0xFFFFu) | (high << 16);
+        };
+        SCOPED_TRACE(testing::Message() << std::hex << "a " << a << " b " << b);
+        ASSERT_EQ(simd32::add_even_bytes16(a, b),
+                  halves(a + (b & 0xFFu), (a >> 16) + ((b >> 16) & 0xFFu)));
+        ASSERT_EQ(simd32::add_odd_bytes16(a, b),
+                  halves(a + ((b >> 8) & 0xFFu), (a >> 16) + (b >> 24)));
+        ASSERT_EQ(simd32::even_bytes16(a), halves(a & 0xFFu, (a >> 16) & 0xFFu));
+        ASSERT_EQ(simd32::low_halves(a, b), halves(a, b));
+        ASSERT_EQ(simd32::high_halves(a, b), halves(a >> 16, b >> 16));
+    }
+}
+
+// The byte lanes: every byte value in each of the four source positions.
+TEST(EncodeLanes, MatchesNibble2hexInEveryLane) {
+    std::mt19937 gen(77);
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        for (int b = 0; b < 256; ++b) {
+            unsigned char src[4];
+            for (auto &x : src) x = static_cast<unsigned char>(gen());
+            src[lane] = static_cast<unsigned char>(b);
+            std::uint32_t first;
+            std::uint32_t second;
+            encode_lanes(src, first, second);
+            char got[8];
+            std::memcpy(got, &first, 4);
+            std::memcpy(got + 4, &second, 4);
+            for (std::size_t k = 0; k < 4; ++k) {
+                ASSERT_EQ(got[2 * k], nibble2hex(src[k] >> 4)) << "byte " << int(src[k]);
+                ASSERT_EQ(got[2 * k + 1], nibble2hex(src[k] & 15)) << "byte " << int(src[k]);
+            }
+        }
+}
+
+// Every pair of characters in each of the four pair positions.
+TEST(DecodeLanes, MatchesHex2nibbleForEveryPairInEveryLane) {
+    std::mt19937 gen(78);
+    for (std::size_t pair = 0; pair < 4; ++pair)
+        for (int first = 0; first < 256; ++first)
+            for (int second = 0; second < 256; ++second) {
+                char src[8];
+                for (auto &x : src) x = static_cast<char>(gen());
+                src[2 * pair] = static_cast<char>(first);
+                src[2 * pair + 1] = static_cast<char>(second);
+                const std::uint32_t w = decode_lanes(src);
+                unsigned char got[4];
+                std::memcpy(got, &w, sizeof got);
+                for (std::size_t k = 0; k < 4; ++k)
+                    ASSERT_EQ(got[k], hex2nibble(src[2 * k]) << 4 | hex2nibble(src[2 * k + 1]))
+                        << "pair " << k << ": " << int(src[2 * k]) << ' ' << int(src[2 * k + 1]);
+            }
+}
+
+#if STRUTIL_HAVE_SSE2
 using strutil::zqconvert::decode_block;
 using strutil::zqconvert::encode_block;
 

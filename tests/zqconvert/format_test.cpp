@@ -203,6 +203,33 @@ TEST(Formatting, AgreesWithPlainFormattingOnManyNumbers) {
         }
 }
 
+// Each decimal digit after the first comes from a fixed-point fraction of
+// the number, whose rounding error is largest where a run of equal digits
+// ends: every length, every lead digit, and the numbers on both sides of
+// each place where the trailing digits roll over from 9s to 0s.
+TEST(Formatting, AgreesWithPlainFormattingWhereDigitRunsRollOver) {
+    for (std::uint64_t place = 10; place <= 10000000000u; place *= 10)
+        for (std::uint64_t step = 1; step < place; step *= 10)
+            for (std::uint64_t lead = place / 10; lead < place; lead += place / 10)
+                for (std::uint64_t k = 0; k < 10; ++k) {
+                    const std::uint64_t base = lead + k * step;
+                    for (std::uint64_t v = base - 1; v <= base + 1; ++v) {
+                        if (v > 0xFFFFFFFFu) continue;
+                        // Roomy buffers and exact ones, which take the
+                        // checked way on the 32-bit target.
+                        const auto u = static_cast<std::uint32_t>(v);
+                        const std::string text = plain_unsigned(u, 10);
+                        expect_formats(zq_utoa, u, std::size_t{11}, text);
+                        expect_formats(zq_utoa, u, text.size() + 1, text);
+                        const auto s = static_cast<std::int32_t>(u);
+                        const std::string signed_text = plain_signed(s);
+                        expect_formats(zq_itoa, s, std::size_t{12}, signed_text);
+                        expect_formats(zq_itoa, s, signed_text.size() + 1, signed_text);
+                    }
+                }
+    expect_formats(zq_utoa, 4294967295u, std::size_t{11}, plain_unsigned(4294967295u, 10));
+}
+
 // The returned end is where the next text goes.
 TEST(Formatting, ReturnsTheEndToAppendAt) {
     char buf[64];
