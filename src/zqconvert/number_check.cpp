@@ -39,9 +39,22 @@ bool is_saturated(T value) noexcept {
 // without complaint, so they are turned away here with the errno that a
 // 32-bit C library stores for them. Either way a caller sees the same
 // verdict and the same errno on every build.
+// True for an optional sign and one to nine decimal digits, then the end.
+// Such a text is the common case, and its verdict needs no conversion: nine
+// digits lie inside every accepted range, and strtol or strtoul reads them
+// to the end without storing an errno, so the check gives 1 and leaves the
+// 0 it stored. Every other text goes to the C library.
+inline bool is_short_decimal(const char *s) noexcept {
+    const char *const first = s + (*s == '+' || *s == '-');
+    const char *p = first;
+    while (p - first < 10 && static_cast<unsigned char>(*p - '0') < 10) ++p;
+    return *p == '\0' && p != first && p - first < 10;
+}
+
 template <typename T>
 int integer_check(const char *s, T lo, T hi) noexcept {
     errno = 0;
+    if (is_short_decimal(s)) return 1;
     char *end;  // always set by the conversion
     const T value = read_base10(s, &end, T{});
     if (errno == ERANGE && is_saturated(value)) return 0;

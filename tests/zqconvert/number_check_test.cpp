@@ -45,6 +45,16 @@ const SignedCase kSigned[] = {
     {"  42", true, 42, 0},
     {" \t\n\v\f\r-5", true, -5, 0},
     {"000000000000000000000000000002147483647", true, 2147483647, 0},
+    // Nine digits and ten, with and without a sign, either side of the
+    // length that is read without the C library.
+    {"999999999", true, 999999999, 0},
+    {"-999999999", true, -999999999, 0},
+    {"+999999999", true, 999999999, 0},
+    {"1000000000", true, 1000000000, 0},
+    {"-1000000000", true, -1000000000, 0},
+    {"0000000001", true, 1, 0},
+    {"99999999x", false, 0, 0},
+    {"999999999x", false, 0, 0},
     // The limits and their neighbours.
     {"2147483646", true, 2147483646, 0},
     {"2147483647", true, 2147483647, 0},
@@ -118,6 +128,10 @@ const UnsignedCase kUnsigned[] = {
     {" 7", true, 7, 0},
     {"\t\n\v\f\r 7", true, 7, 0},
     {"2147483648", true, 2147483648UL, 0},
+    {"999999999", true, 999999999UL, 0},
+    {"+999999999", true, 999999999UL, 0},
+    {"1000000000", true, 1000000000UL, 0},
+    {"999999999 ", false, 0, 0},
     {"0000000000000000000000000004294967295", true, 4294967295UL, 0},
     // The limit and its neighbours.
     {"4294967294", true, 4294967294UL, 0},
