@@ -15,7 +15,7 @@ branch_floor=97
 jobs=$(nproc)
 
 cmake --preset coverage >/dev/null
-cmake --build --preset coverage -j "$jobs" >/dev/null
+cmake --build --preset coverage -j "$jobs" -- --quiet
 find build/coverage -name '*.gcda' -delete
 # The shape checks read the shipped library's symbols and strings, which
 # the counters change; the plain builds run them.

@@ -22,7 +22,7 @@ targets=(nvp number format hex edit ucs2_to_utf8 utf8_to_ucs2 utf8_validate)
 for preset in fuzz fuzz32; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$(nproc)" \
-          $(printf -- '--target fuzz_%s ' "${targets[@]}") >/dev/null
+          --target $(printf 'fuzz_%s ' "${targets[@]}") -- --quiet
 done
 
 log_dir=build/fuzz-logs

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$(nproc)" --target thread_tests >/dev/null
+cmake --build --preset tsan -j "$(nproc)" --target thread_tests -- --quiet
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
     build/tsan/tests/thread/thread_tests >build/tsan/thread_tests.log 2>&1 || {
     cat build/tsan/thread_tests.log >&2

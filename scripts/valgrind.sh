@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 cmake --preset host >/dev/null
-cmake --build --preset host -j "$jobs" >/dev/null
+cmake --build --preset host -j "$jobs" -- --quiet
 
 build=build/host
 log_dir=build/valgrind-logs
