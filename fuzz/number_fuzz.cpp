@@ -78,8 +78,7 @@ void check_integers(const char *s) {
     FUZZ_CHECK(errno == ul.errno_after);
     errno = kUntouched;
     FUZZ_CHECK(zq_isuint(s) == ul.verdict);
-    // zq_isuint turns a minus sign in the first byte away by itself.
-    if (s[0] != '-') FUZZ_CHECK(errno == ul.errno_after);
+    FUZZ_CHECK(errno == ul.errno_after);
     if (sl.verdict == 1) {
         FUZZ_CHECK(zq_tolong(s) == sl.value);
         FUZZ_CHECK(zq_toint(s) == sl.value);
