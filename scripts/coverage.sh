@@ -18,8 +18,11 @@ cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$jobs" -- --quiet
 find build/coverage -name '*.gcda' -delete
 # The shape checks read the shipped library's symbols and strings, which
-# the counters change; the plain builds run them.
-ctest --preset coverage -j "$jobs" -E 'frame\.(library_shape|unicode_calls_nothing)' \
+# the counters change; the plain builds run them. The thread test reaches no
+# branch the others miss, and its sixteen threads would race on the
+# counters, leaving counts that contradict each other.
+ctest --preset coverage -j "$jobs" \
+      -E '^(frame\.(library_shape|unicode_calls_nothing)|thread\..*)$' \
       >build/coverage/ctest.log || { tail -40 build/coverage/ctest.log; exit 1; }
 
 gcovr_args=(-r . --object-directory build/coverage --filter 'src/'
