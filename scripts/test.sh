@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
-          qemu-user googletest libbenchmark-dev libicu-dev locales)
+          qemu-user googletest libbenchmark-dev libicu-dev locales
+          clang libclang-rt-14-dev gcovr valgrind)
 # A locale whose decimal point is a comma, for the number tests.
 comma_locale=de_DE.UTF-8
 # The install, package and consumer checks (scripts/check-install.sh).
@@ -63,6 +64,15 @@ echo
 echo "=== install, packages and consumers ==="
 bash scripts/check-install.sh
 rm -rf "$log_dir"
+
+# Fuzzing (20 s per target on the host's word paths, 5 s on the 32-bit
+# ones), branch-coverage floors, valgrind and ThreadSanitizer.
+for step in "fuzz.sh 20 5" coverage.sh valgrind.sh tsan.sh; do
+    echo
+    echo "=== scripts/$step ==="
+    bash scripts/$step
+done
 echo
-echo "host, host-sanitize and arm (qemu-arm) all green"
+echo "host, host-sanitize (char unsigned) and arm (qemu-arm) all green;"
+echo "fuzzing, coverage floors, valgrind and ThreadSanitizer clean"
 echo "total: $passed passed, 0 failed"
