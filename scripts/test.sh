@@ -65,14 +65,16 @@ echo "=== install, packages and consumers ==="
 bash scripts/check-install.sh
 rm -rf "$log_dir"
 
-# Fuzzing (20 s per target on the host's word paths, 5 s on the 32-bit
-# ones), branch-coverage floors, valgrind and ThreadSanitizer.
-for step in "fuzz.sh 20 5" coverage.sh valgrind.sh tsan.sh; do
+# ARM instruction counts against their goals, fuzzing (20 s per target on
+# the host's word paths, 5 s on the 32-bit ones), branch-coverage floors,
+# valgrind and ThreadSanitizer.
+for step in "bench-arm.sh --check" "fuzz.sh 20 5" coverage.sh valgrind.sh tsan.sh; do
     echo
     echo "=== scripts/$step ==="
     bash scripts/$step
 done
 echo
 echo "host, host-sanitize (char unsigned) and arm (qemu-arm) all green;"
-echo "fuzzing, coverage floors, valgrind and ThreadSanitizer clean"
+echo "ARM instruction counts within their goals; fuzzing, coverage floors,"
+echo "valgrind and ThreadSanitizer clean"
 echo "total: $passed passed, 0 failed"
