@@ -146,13 +146,19 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
     size_t o = 0;
     for (;;) {
         if constexpr (word32) {
-            const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
-            if (room >= 4) {
+            // Rounds over as many bytes as there are units of room, each
+            // byte giving at most one unit; a round that stops short of its
+            // end has met a byte for the general step.
+            for (;;) {
+                const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
+                if (room < 8) break;
                 const unsigned char *p = src + i;
+                const unsigned char *end = p + (room - 3);
                 uint16_t *q = dest + o;
-                decode_zone_u32(p, src + i + room - 3, q);
+                decode_zone_u32(p, end, q);
                 i = static_cast<size_t>(p - src);
                 o = static_cast<size_t>(q - dest);
+                if (p < end) break;
             }
         }
         while (!word32 && srclen - i >= zone_bytes && destcount - o >= zone_bytes) {
