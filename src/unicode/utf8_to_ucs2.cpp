@@ -32,10 +32,11 @@ inline uint16_t unit_of(unsigned int v) noexcept {
 }
 
 // The unit of the three-byte sequence in the low three bytes of w, lead
-// byte lowest.
+// byte lowest. The lead's payload is shifted to the unit's top four bits,
+// its 1110 above them falls out of the 16 bits of the unit: no mask.
 inline uint16_t three_byte_unit(word w) noexcept {
-    const unsigned int v = static_cast<unsigned int>(w & 0xFFFFFF);
-    return unit_of(((v & 0x0F) << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F));
+    const uint32_t v = static_cast<uint32_t>(w);
+    return unit_of((v << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F));
 }
 
 // The unit of the two-byte sequence in the low two bytes of v.
@@ -87,6 +88,13 @@ inline void decode_zone_u32(const unsigned char *&pp, const unsigned char *end,
                 p += 1;
                 continue;
             }
+            widen_ascii_u32(q, v);
+            p += 4;
+            q += 4;
+            // A second word before the pairs: short runs end in it.
+            if (p >= end) break;
+            v = load_u32(p);
+            if ((v & high) != 0) continue;
             widen_ascii_u32(q, v);
             p += 4;
             q += 4;

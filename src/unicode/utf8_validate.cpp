@@ -75,6 +75,13 @@ extern "C" int utf8_validate(const unsigned char *s, size_t len) noexcept {
                     continue;
                 }
                 p += word_bytes;
+                if (p >= word_stop) break;
+                const word m1 = load_bytes(p) & byte_high_bits;
+                if (m1 != 0) {
+                    p += lowest_marked_byte(m1);
+                    continue;
+                }
+                p += word_bytes;
                 while (p < run_stop) {
                     const word w0 = load_bytes(p);
                     const word w1 = load_bytes(p + word_bytes);
