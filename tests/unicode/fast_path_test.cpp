@@ -15,8 +15,10 @@ namespace strutil_test {
 namespace {
 
 // The fast loops need up to 64 input bytes and as much room, or 17 units and
-// 35 bytes of room; the runs before a cut go past that, so that cuts fall
-// at every offset inside a word and at every distance from a loop's end.
+// 35 bytes of room (on a 32-bit word: 8 bytes and as much room, or 5 units
+// and 15 bytes of room, taken in rounds bounded by the room left); the runs
+// before a cut go past that, so that cuts fall at every offset inside a word
+// and at every distance from a loop's end.
 constexpr std::size_t max_run = 100;
 constexpr std::size_t after_runs[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 33, 70};
 
@@ -227,9 +229,7 @@ TEST(FastPath, DecodeTextsOfEveryMixWithEveryRoom) {
     static constexpr unsigned char defects[] = {0x20, 0x41, 0x80, 0xBF, 0xC0, 0xC3,
                                                 0xE0, 0xED, 0xF0, 0xF5, 0xFF};
     for (int round = 0; round < 1500; ++round) {
-        const unsigned two_byte = static_cast<unsigned>(rng() % 17);
-        const unsigned three_byte = static_cast<unsigned>(rng() % (17 - two_byte));
-        Bytes in = utf8_of(random_text_units(rng, rng() % 90, two_byte, three_byte));
+        Bytes in = utf8_of(random_mix_units(rng, 90));
         if (round % 3 == 2 && !in.empty()) {
             const std::size_t at = rng() % in.size();
             if (in[at] >= 0xC0 && at + 1 < in.size() && rng() % 2 == 0)
@@ -248,9 +248,7 @@ TEST(FastPath, EncodeTextsOfEveryMixWithEveryRoom) {
     const unsigned seed = 20261225;
     std::mt19937 rng(seed);
     for (int round = 0; round < 1500; ++round) {
-        const unsigned two_byte = static_cast<unsigned>(rng() % 17);
-        const unsigned three_byte = static_cast<unsigned>(rng() % (17 - two_byte));
-        const Units in = random_text_units(rng, rng() % 70, two_byte, three_byte);
+        const Units in = random_mix_units(rng, 70);
         for (std::size_t room = 0; room <= 3 * in.size() + 1; ++room)
             ASSERT_EQ(encode(in, room), encode_reference(in, room))
                 << "seed " << seed << " round " << round << " room " << room
@@ -266,9 +264,7 @@ TEST(FastPath, ValidateTextsOfEveryMixWithADefectAnywhere) {
     static constexpr unsigned char defects[] = {0x41, 0x80, 0x9F, 0xBF, 0xC0, 0xC1, 0xC2,
                                                 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
     for (int round = 0; round < 1000; ++round) {
-        const unsigned two_byte = static_cast<unsigned>(rng() % 17);
-        const unsigned three_byte = static_cast<unsigned>(rng() % (17 - two_byte));
-        const Bytes text = utf8_of(random_text_units(rng, rng() % 60, two_byte, three_byte));
+        const Bytes text = utf8_of(random_mix_units(rng, 60));
         ASSERT_EQ(validate(text), 1) << "seed " << seed << " input " << hex(text);
         for (std::size_t at = 0; at < text.size(); ++at) {
             Bytes in = text;

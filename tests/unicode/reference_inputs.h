@@ -201,6 +201,14 @@ inline Units random_text_units(std::mt19937 &rng, std::size_t n, unsigned two_by
     return u;
 }
 
+// A text of fewer than max_len units with shares of two- and three-byte
+// units drawn at random: from all ASCII or all of one length to even mixes.
+inline Units random_mix_units(std::mt19937 &rng, std::size_t max_len) {
+    const unsigned two_byte = static_cast<unsigned>(rng() % 17);
+    const unsigned three_byte = static_cast<unsigned>(rng() % (17 - two_byte));
+    return random_text_units(rng, rng() % max_len, two_byte, three_byte);
+}
+
 // The UTF-8 form of units, by the plain encoder.
 inline Bytes utf8_of(const Units &u) {
     Bytes b(3 * u.size());
