@@ -133,7 +133,7 @@ inline uint32_t narrow_ascii_u32(uint32_t a, uint32_t b) noexcept {
 
 // The fast loop of a 32-bit build, over the units before `end`. The caller
 // leaves three readable units after end, room for three bytes per unit
-// before end and four bytes more, and a unit after the loop that is sure to
+// before end and four bytes more, and after the loop a unit that is sure to
 // be written. One step per unit, or four ASCII units at once; a three-byte
 // unit is stored as a word whose fourth byte is junk that the next unit
 // overwrites.
@@ -192,10 +192,12 @@ inline void encode_zone_u32(const uint16_t *&pp, const uint16_t *end,
 }  // namespace
 
 // A unit is written whole or not at all, and the first one that does not fit
-// ends the call. The first loop runs while more than a run of units is left
-// and the room left holds a run of units at two bytes each and one unit
-// more, so no unit it writes can be the one that does not fit: it tests the
-// room once per run or step instead of once per unit. A run is read as
+// ends the call. On a 32-bit word the first loop is encode_zone_u32, run in
+// rounds of units whose longest forms fit in the room left. On a 64-bit
+// word the first loop runs while more than a run of units is left and the
+// room left holds a run of units at two bytes each and one unit more, so no
+// unit it writes can be the one that does not fit: it tests the room once
+// per run or step instead of once per unit. A run is read as
 // words and sorted by the or of its units: all ASCII, then runs are narrowed
 // while they stay ASCII; all below 0x800, then the run is encoded word by
 // word without a branch on the units; otherwise a step of units is encoded

@@ -131,8 +131,9 @@ inline void decode_zone_u32(const unsigned char *&pp, const unsigned char *end,
 
 // Every loop here starts idle (no sequence pending) at its top.
 //
-// The fast loop runs while zone_bytes input bytes and as many units of room
-// are left. A byte yields at most one unit, so neither the end of the input
+// On a 32-bit word the fast loop is decode_zone_u32, run in rounds over as
+// many bytes as there are units of room. On a 64-bit word it runs while
+// zone_bytes input bytes and as many units of room are left. A byte yields at most one unit, so neither the end of the input
 // nor the output check can fall inside the bytes it reads: a block of ASCII
 // is converted at once, and otherwise the characters that start in the zone
 // before its last word are decoded without those tests: ASCII, two- and
