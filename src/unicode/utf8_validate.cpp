@@ -54,11 +54,12 @@ bool valid_sequence(const unsigned char *p, size_t left) noexcept {
 
 }  // namespace
 
-// While a word's bytes are left, one word read at a character tells it
-// apart by its low bytes: ASCII (skipped word by word), a whole two- or
-// three-byte sequence checked in one step, anything else the general test
-// of one sequence. The last bytes, fewer than a word, take the general test
-// for every character that is not ASCII. Every defect ends the scan with 0.
+// In a text of at least run_bytes bytes, while a word's bytes are left, one
+// word read at a character tells it apart by its low bytes: ASCII (skipped
+// word by word), a whole two- or three-byte sequence checked in one step,
+// anything else the general test of one sequence. The last bytes, fewer
+// than a word, and the bytes of a shorter text take the general test for
+// every character that is not ASCII. Every defect ends the scan with 0.
 extern "C" int utf8_validate(const unsigned char *s, size_t len) noexcept {
     const unsigned char *p = s;
     const unsigned char *const end = s + len;
