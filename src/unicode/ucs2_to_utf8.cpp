@@ -216,7 +216,7 @@ extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
     const auto in_zone = [&]() noexcept {
         return srclen - i > run_units && destsize - o >= 2 * run_units + max_unit_bytes;
     };
-    if constexpr (word32) {
+    if (word32) {
         // Each round's units keep every bound of encode_zone_u32, and the
         // rounds go on while the room left holds more than a few units.
         for (;;) {

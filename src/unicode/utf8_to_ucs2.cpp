@@ -154,7 +154,7 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
     size_t i = 0;
     size_t o = 0;
     for (;;) {
-        if constexpr (word32) {
+        if (word32) {
             // Rounds over as many bytes as there are units of room, each
             // byte giving at most one unit; a round that stops short of its
             // end has met a byte for the general step.
