@@ -7,7 +7,6 @@
 
 namespace {
 
-using strutil::unicode::byte_high_bits;
 using strutil::unicode::load_bytes;
 using strutil::unicode::load_u32;
 using strutil::unicode::shift;
@@ -133,13 +132,15 @@ inline void decode_zone_u32(const unsigned char *&pp, const unsigned char *end,
 //
 // On a 32-bit word the fast loop is decode_zone_u32, run in rounds over as
 // many bytes as there are units of room. On a 64-bit word it runs while
-// zone_bytes input bytes and as many units of room are left. A byte yields at most one unit, so neither the end of the input
-// nor the output check can fall inside the bytes it reads: a block of ASCII
-// is converted at once, and otherwise the characters that start in the zone
-// before its last word are decoded without those tests: ASCII, two- and
-// three-byte sequences of 10xxxxxx continuation bytes (on a 64-bit word, two
-// three-byte ones at a time), and the bytes that the idle state ignores. A
-// lead byte followed by anything else leaves the work to the general step.
+// zone_bytes input bytes and as many units of room are left. A byte yields
+// at most one unit, so neither the end of the input nor the output check
+// can fall inside the bytes it reads: a block of ASCII is converted at
+// once, and otherwise the characters that start in the zone before its last
+// word are decoded without those tests: ASCII, two- and three-byte
+// sequences of 10xxxxxx continuation bytes (two three-byte ones at a time
+// where they follow each other), and the bytes that the idle state ignores.
+// A lead byte followed by anything else leaves the work to the general
+// step.
 //
 // The general step takes one character from the idle state with every test:
 // an ASCII byte, an ignored byte, or a sequence run through the repair rules
