@@ -154,4 +154,55 @@ inline uint32_t high_halves(uint32_t a, uint32_t b) noexcept {
 
 }  // namespace strutil::internal::simd32
 
+// ---- Halfword lanes: widening bytes to 16-bit units and back ----------------
+//
+// Bytes go to 16-bit units by uxtb16 (bytes 0 and 2, or 1 and 3 after a
+// rotation, zero-extended into the two halves) and pkhbt/pkhtb (a register
+// built from one half of each of two registers). GCC has uxtb16 as a builtin
+// but never emits the pack instructions, so they are written out here.
+
+namespace strutil::internal::simd32 {
+
+// Bytes 0 and 2 of x in the low and high half.
+inline uint32_t even_bytes(uint32_t x) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<uint32_t>(__uxtb16(x));
+#else
+    return x & 0x00FF00FFu;
+#endif
+}
+
+// Bytes 1 and 3 of x in the low and high half.
+inline uint32_t odd_bytes(uint32_t x) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<uint32_t>(__uxtb16((x >> 8) | (x << 24)));
+#else
+    return (x >> 8) & 0x00FF00FFu;
+#endif
+}
+
+// The low half of a in the low half, the low half of b in the high half.
+inline uint32_t pack_low_halves(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    uint32_t r;
+    __asm__("pkhbt %0, %1, %2, lsl #16" : "=r"(r) : "r"(a), "r"(b));
+    return r;
+#else
+    return (a & 0xFFFFu) | (b << 16);
+#endif
+}
+
+// The high half of a in the low half, the high half of b in the high half.
+inline uint32_t pack_high_halves(uint32_t a, uint32_t b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    uint32_t r;
+    __asm__("pkhtb %0, %2, %1, asr #16" : "=r"(r) : "r"(a), "r"(b));
+    return r;
+#else
+    return (a >> 16) | (b & 0xFFFF0000u);
+#endif
+}
+
+}  // namespace strutil::internal::simd32
+
 #endif  // STRUTIL_INTERNAL_SIMD32_H

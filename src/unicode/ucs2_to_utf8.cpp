@@ -1,14 +1,18 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "internal/simd32.h"
 #include "strutil/unicode.h"
 #include "unicode/word.h"
 
 namespace {
 
 using strutil::unicode::shift;
+using strutil::unicode::store_u32;
 using strutil::unicode::word;
+using strutil::unicode::word32;
 using strutil::unicode::word_bytes;
+namespace simd32 = strutil::internal::simd32;
 
 // Units held by one word: in 16-bit lanes, unit k in bits 16k to 16k + 15.
 constexpr size_t units_per_word = word_bytes / 2;
@@ -115,13 +119,85 @@ inline bool narrow_ascii_run(const uint16_t *p, unsigned char *q) noexcept {
     return true;
 }
 
+// The two units p[0] and p[1], p[0] in the low half, on any build.
+inline uint32_t load_unit_pair(const uint16_t *p) noexcept {
+    return static_cast<uint32_t>(p[0]) + (static_cast<uint32_t>(p[1]) << 16);
+}
+
+// The four ASCII units of the unit pairs a and b as four bytes: in each
+// pair the upper unit is shifted down next to the lower one, then the two
+// pairs' low halves are joined.
+inline uint32_t narrow_ascii_u32(uint32_t a, uint32_t b) noexcept {
+    return simd32::pack_low_halves(a | (a >> 8), b | (b >> 8));
+}
+
+// The fast loop of a 32-bit build, over the units before `end`. The caller
+// leaves three readable units after end, room for three bytes per unit
+// before end and four bytes more, and after the loop a unit that is sure to
+// be written. One step per unit, or four ASCII units at once; a three-byte
+// unit is stored as a word whose fourth byte is junk that the next unit
+// overwrites.
+inline void encode_zone_u32(const uint16_t *&pp, const uint16_t *end,
+                            unsigned char *&qq) noexcept {
+    const uint16_t *p = pp;
+    unsigned char *q = qq;
+    constexpr uint32_t wide = 0xFF80FF80u;
+    while (p < end) {
+        const uint32_t u = *p;
+        if (u < 0x80) {
+            uint32_t a = load_unit_pair(p);
+            uint32_t b = load_unit_pair(p + 2);
+            if (((a | b) & wide) != 0) {
+                *q++ = static_cast<unsigned char>(u);
+                p += 1;
+                continue;
+            }
+            for (;;) {
+                store_u32(q, narrow_ascii_u32(a, b));
+                p += 4;
+                q += 4;
+                if (p + 4 >= end) break;
+                a = load_unit_pair(p);
+                b = load_unit_pair(p + 2);
+                const uint32_t c = load_unit_pair(p + 4);
+                const uint32_t d = load_unit_pair(p + 6);
+                if (((a | b | c | d) & wide) != 0) break;
+                store_u32(q, narrow_ascii_u32(a, b));
+                a = c;
+                b = d;
+                p += 4;
+                q += 4;
+            }
+            continue;
+        }
+        if (u < 0x800) {
+            const uint32_t v = (u >> 6) | ((u & 0x3F) << 8) | 0x80C0;
+            q[0] = static_cast<unsigned char>(v);
+            q[1] = static_cast<unsigned char>(v >> 8);
+            p += 1;
+            q += 2;
+            continue;
+        }
+        // The junk byte is bits 8 to 15 of u: a byte of the value that the
+        // compiler cannot take as constant keeps the four stores merged.
+        store_u32(q, (u >> 12) | (((u >> 6) & 0x3F) << 8) | ((u << 16) & 0xFF3F0000u) |
+                         0x008080E0u);
+        p += 1;
+        q += 3;
+    }
+    pp = p;
+    qq = q;
+}
+
 }  // namespace
 
 // A unit is written whole or not at all, and the first one that does not fit
-// ends the call. The first loop runs while more than a run of units is left
-// and the room left holds a run of units at two bytes each and one unit
-// more, so no unit it writes can be the one that does not fit: it tests the
-// room once per run or step instead of once per unit. A run is read as
+// ends the call. On a 32-bit word the first loop is encode_zone_u32, run in
+// rounds of units whose longest forms fit in the room left. On a 64-bit
+// word the first loop runs while more than a run of units is left and the
+// room left holds a run of units at two bytes each and one unit more, so no
+// unit it writes can be the one that does not fit: it tests the room once
+// per run or step instead of once per unit. A run is read as
 // words and sorted by the or of its units: all ASCII, then runs are narrowed
 // while they stay ASCII; all below 0x800, then the run is encoded word by
 // word without a branch on the units; otherwise a step of units is encoded
@@ -140,7 +216,20 @@ extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
     const auto in_zone = [&]() noexcept {
         return srclen - i > run_units && destsize - o >= 2 * run_units + max_unit_bytes;
     };
-    while (in_zone()) {
+    if (word32) {
+        // Each round's units keep every bound of encode_zone_u32, and the
+        // rounds go on while the room left holds more than a few units.
+        for (;;) {
+            const size_t fit = srclen - i < (destsize - o) / 3 ? srclen - i : (destsize - o) / 3;
+            if (fit <= 4) break;
+            const uint16_t *p = src + i;
+            unsigned char *q = dest + o;
+            encode_zone_u32(p, src + i + (fit - 4), q);
+            i = static_cast<size_t>(p - src);
+            o = static_cast<size_t>(q - dest);
+        }
+    }
+    while (!word32 && in_zone()) {
         word w[run_words];
         word any = 0;
         for (size_t k = 0; k < run_words; ++k) {

@@ -1,15 +1,20 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "internal/simd32.h"
 #include "strutil/unicode.h"
 #include "unicode/word.h"
 
 namespace {
 
 using strutil::unicode::load_bytes;
+using strutil::unicode::load_u32;
 using strutil::unicode::shift;
+using strutil::unicode::store_u32;
 using strutil::unicode::word;
+using strutil::unicode::word32;
 using strutil::unicode::word_bytes;
+namespace simd32 = strutil::internal::simd32;
 
 // ASCII bytes converted together: two words.
 constexpr size_t block_bytes = 2 * word_bytes;
@@ -26,10 +31,16 @@ inline uint16_t unit_of(unsigned int v) noexcept {
 }
 
 // The unit of the three-byte sequence in the low three bytes of w, lead
-// byte lowest.
+// byte lowest. The lead's payload is shifted to the unit's top four bits,
+// its 1110 above them falls out of the 16 bits of the unit: no mask.
 inline uint16_t three_byte_unit(word w) noexcept {
-    const unsigned int v = static_cast<unsigned int>(w & 0xFFFFFF);
-    return unit_of(((v & 0x0F) << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F));
+    const uint32_t v = static_cast<uint32_t>(w);
+    return unit_of((v << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F));
+}
+
+// The unit of the two-byte sequence in the low two bytes of v.
+inline uint16_t two_byte_unit(uint32_t v) noexcept {
+    return unit_of(((v & 0x1F) << 6) | ((v >> 8) & 0x3F));
 }
 
 // Converts the block_bytes bytes at p to units at q if all of them are
@@ -47,18 +58,89 @@ inline bool widen_ascii_block(const unsigned char *p, uint16_t *q) noexcept {
     return true;
 }
 
+// Writes the four ASCII bytes of v as units at q: the even bytes and the
+// odd bytes spread to 16-bit lanes, then interleaved.
+inline void widen_ascii_u32(uint16_t *q, uint32_t v) noexcept {
+    const uint32_t even = simd32::even_bytes(v);
+    const uint32_t odd = simd32::odd_bytes(v);
+    unsigned char *out = reinterpret_cast<unsigned char *>(q);
+    store_u32(out, simd32::pack_low_halves(even, odd));
+    store_u32(out + 4, simd32::pack_high_halves(even, odd));
+}
+
+// The fast loop of a 32-bit build, over the bytes before `end`, which has
+// at least three readable bytes after it, writing at most one unit per byte
+// taken. One character per step, told apart by the low bytes of one word:
+// ASCII (whole words of it at once), a three- or two-byte sequence of
+// 10xxxxxx continuation bytes, a byte the idle state ignores. Stops at end
+// or before any other lead byte, idle either way.
+inline void decode_zone_u32(const unsigned char *&pp, const unsigned char *end,
+                            uint16_t *&qq) noexcept {
+    const unsigned char *p = pp;
+    uint16_t *q = qq;
+    constexpr uint32_t high = 0x80808080u;
+    while (p < end) {
+        uint32_t v = load_u32(p);
+        if ((v & 0x80) == 0) {
+            if ((v & high) != 0) {
+                *q++ = unit_of(v & 0xFF);
+                p += 1;
+                continue;
+            }
+            widen_ascii_u32(q, v);
+            p += 4;
+            q += 4;
+            // A second word before the pairs: short runs end in it.
+            if (p >= end) break;
+            v = load_u32(p);
+            if ((v & high) != 0) continue;
+            widen_ascii_u32(q, v);
+            p += 4;
+            q += 4;
+            while (p + 4 < end) {
+                v = load_u32(p);
+                const uint32_t v1 = load_u32(p + 4);
+                if (((v | v1) & high) != 0) break;
+                widen_ascii_u32(q, v);
+                widen_ascii_u32(q + 4, v1);
+                p += 8;
+                q += 8;
+            }
+            continue;
+        }
+        if ((v & 0xC0C0F0) == 0x8080E0) {
+            *q++ = three_byte_unit(v);
+            p += 3;
+            continue;
+        }
+        if ((v & 0xC0E0) == 0x80C0) {
+            *q++ = two_byte_unit(v);
+            p += 2;
+            continue;
+        }
+        const unsigned int c = v & 0xFF;
+        if (c >= 0xC0 && c < 0xF0) break;
+        p += 1;  // a stray continuation byte, or one that starts nothing
+    }
+    pp = p;
+    qq = q;
+}
+
 }  // namespace
 
 // Every loop here starts idle (no sequence pending) at its top.
 //
-// The fast loop runs while zone_bytes input bytes and as many units of room
-// are left. A byte yields at most one unit, so neither the end of the input
-// nor the output check can fall inside the bytes it reads: a block of ASCII
-// is converted at once, and otherwise the characters that start in the zone
-// before its last word are decoded without those tests: ASCII, two- and
-// three-byte sequences of 10xxxxxx continuation bytes (on a 64-bit word, two
-// three-byte ones at a time), and the bytes that the idle state ignores. A
-// lead byte followed by anything else leaves the work to the general step.
+// On a 32-bit word the fast loop is decode_zone_u32, run in rounds over as
+// many bytes as there are units of room. On a 64-bit word it runs while
+// zone_bytes input bytes and as many units of room are left. A byte yields
+// at most one unit, so neither the end of the input nor the output check
+// can fall inside the bytes it reads: a block of ASCII is converted at
+// once, and otherwise the characters that start in the zone before its last
+// word are decoded without those tests: ASCII, two- and three-byte
+// sequences of 10xxxxxx continuation bytes (two three-byte ones at a time
+// where they follow each other), and the bytes that the idle state ignores.
+// A lead byte followed by anything else leaves the work to the general
+// step.
 //
 // The general step takes one character from the idle state with every test:
 // an ASCII byte, an ignored byte, or a sequence run through the repair rules
@@ -73,7 +155,23 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
     size_t i = 0;
     size_t o = 0;
     for (;;) {
-        while (srclen - i >= zone_bytes && destcount - o >= zone_bytes) {
+        if (word32) {
+            // Rounds over as many bytes as there are units of room, each
+            // byte giving at most one unit; a round that stops short of its
+            // end has met a byte for the general step.
+            for (;;) {
+                const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
+                if (room < 8) break;
+                const unsigned char *p = src + i;
+                const unsigned char *end = p + (room - 3);
+                uint16_t *q = dest + o;
+                decode_zone_u32(p, end, q);
+                i = static_cast<size_t>(p - src);
+                o = static_cast<size_t>(q - dest);
+                if (p < end) break;
+            }
+        }
+        while (!word32 && srclen - i >= zone_bytes && destcount - o >= zone_bytes) {
             if (widen_ascii_block(src + i, dest + o)) {
                 i += block_bytes;
                 o += block_bytes;

@@ -1,18 +1,22 @@
-// Word-at-a-time helpers for the Unicode group: a word is a uintptr_t, four
-// bytes on the 32-bit target and eight on a 64-bit host. Words are assembled
-// from bytes, so no alignment is assumed and no library routine is called;
-// the compiler turns the assembly into one load where the target allows it.
+// Word-at-a-time helpers for the Unicode group, in the word of the build
+// (internal/target.h): four bytes on the 32-bit target, eight on a 64-bit
+// host. Words are assembled from bytes and stored as bytes, so no alignment
+// is assumed and no library routine is called; the compiler turns each into
+// one load or store where the target allows unaligned access.
 #ifndef STRUTIL_UNICODE_WORD_H
 #define STRUTIL_UNICODE_WORD_H
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "internal/bits.h"
+#include "internal/target.h"
+
 namespace strutil::unicode {
 
-using word = uintptr_t;
-
-inline constexpr size_t word_bytes = sizeof(word);
+using strutil::internal::word;
+using strutil::internal::word_bytes;
+using strutil::internal::word32;
 
 // The high bit of every byte: set in a byte that is not ASCII.
 inline constexpr word byte_high_bits =
@@ -42,16 +46,26 @@ inline word load_bytes(const unsigned char *p) noexcept {
     }
 }
 
+// Four bytes at p, p[k] in bits 8k to 8k + 7, on any build.
+inline uint32_t load_u32(const unsigned char *p) noexcept {
+    return static_cast<uint32_t>(p[0]) + (static_cast<uint32_t>(p[1]) << 8) +
+           (static_cast<uint32_t>(p[2]) << 16) + (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Stores the four bytes of v at p, byte k of v at p[k]; one store on a
+// target with unaligned stores.
+inline void store_u32(unsigned char *p, uint32_t v) noexcept {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+}
+
 // For a nonzero m whose set bits are among byte_high_bits, the index of the
 // lowest byte holding a set bit, that is of the first byte of the word that
-// is not ASCII. Isolating the lowest bit and multiplying by a ramp of byte
-// values puts that index in the top byte; no bit-scan instruction is needed.
+// is not ASCII.
 inline size_t lowest_marked_byte(word m) noexcept {
-    const word low = m & (~m + 1);
-    word ramp = 0;
-    for (size_t k = 0; k < word_bytes; ++k)
-        ramp |= static_cast<word>(word_bytes - 1 - k) << (8 * k);
-    return static_cast<size_t>(((low >> 7) * ramp) >> (8 * (word_bytes - 1)));
+    return strutil::internal::lowest_set_byte(m);
 }
 
 }  // namespace strutil::unicode

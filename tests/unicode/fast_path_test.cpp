@@ -15,8 +15,10 @@ namespace strutil_test {
 namespace {
 
 // The fast loops need up to 64 input bytes and as much room, or 17 units and
-// 35 bytes of room; the runs before a cut go past that, so that cuts fall
-// at every offset inside a word and at every distance from a loop's end.
+// 35 bytes of room (on a 32-bit word: 8 bytes and as much room, or 5 units
+// and 15 bytes of room, taken in rounds bounded by the room left); the runs
+// before a cut go past that, so that cuts fall at every offset inside a word
+// and at every distance from a loop's end.
 constexpr std::size_t max_run = 100;
 constexpr std::size_t after_runs[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 33, 70};
 
@@ -211,6 +213,64 @@ TEST(FastPath, EncodeAsciiAndTwoByteRuns) {
             for (std::size_t room = 0; room <= 3 * in.size(); ++room)
                 ASSERT_EQ(encode(in, room), encode_reference(in, room))
                     << "room " << room << " input " << hex(in);
+        }
+    }
+}
+
+// Texts of every mix of one-, two- and three-byte characters, from all of
+// one length to evenly mixed, each run with every capacity: the fast loops
+// of both word widths take them in rounds that end wherever the room or the
+// input runs out, and these put every kind of character at those ends. Some
+// texts get a defect: a byte replaced by one where the decoder's rules
+// change, or a space after a lead byte.
+TEST(FastPath, DecodeTextsOfEveryMixWithEveryRoom) {
+    const unsigned seed = 20261224;
+    std::mt19937 rng(seed);
+    static constexpr unsigned char defects[] = {0x20, 0x41, 0x80, 0xBF, 0xC0, 0xC3,
+                                                0xE0, 0xED, 0xF0, 0xF5, 0xFF};
+    for (int round = 0; round < 1500; ++round) {
+        Bytes in = utf8_of(random_mix_units(rng, 90));
+        if (round % 3 == 2 && !in.empty()) {
+            const std::size_t at = rng() % in.size();
+            if (in[at] >= 0xC0 && at + 1 < in.size() && rng() % 2 == 0)
+                in[at + 1] = 0x20;
+            else
+                in[at] = defects[rng() % sizeof defects];
+        }
+        for (std::size_t room = 0; room <= in.size() + 1; ++room)
+            ASSERT_EQ(decode(in, room), decode_reference(in, room))
+                << "seed " << seed << " round " << round << " room " << room
+                << " input " << hex(in);
+    }
+}
+
+TEST(FastPath, EncodeTextsOfEveryMixWithEveryRoom) {
+    const unsigned seed = 20261225;
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 1500; ++round) {
+        const Units in = random_mix_units(rng, 70);
+        for (std::size_t room = 0; room <= 3 * in.size() + 1; ++room)
+            ASSERT_EQ(encode(in, room), encode_reference(in, room))
+                << "seed " << seed << " round " << round << " room " << room
+                << " input " << hex(in);
+    }
+}
+
+// Well-formed texts of every mix, whole and with each byte in turn replaced
+// by one of the bytes that break a sequence or start one.
+TEST(FastPath, ValidateTextsOfEveryMixWithADefectAnywhere) {
+    const unsigned seed = 20261226;
+    std::mt19937 rng(seed);
+    static constexpr unsigned char defects[] = {0x41, 0x80, 0x9F, 0xBF, 0xC0, 0xC1, 0xC2,
+                                                0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
+    for (int round = 0; round < 1000; ++round) {
+        const Bytes text = utf8_of(random_mix_units(rng, 60));
+        ASSERT_EQ(validate(text), 1) << "seed " << seed << " input " << hex(text);
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            Bytes in = text;
+            in[at] = defects[rng() % sizeof defects];
+            ASSERT_EQ(validate(in), reference::utf8_validate(in.data(), in.size()))
+                << "seed " << seed << " round " << round << " input " << hex(in);
         }
     }
 }

@@ -179,6 +179,44 @@ inline Units random_units(std::mt19937 &rng, std::size_t n) {
     return u;
 }
 
+// A text of n units: ASCII, two-byte and three-byte units in the given
+// shares of 16 (ASCII the rest), each length's range ends among them, so
+// that runs of one length and every mix of lengths occur.
+inline Units random_text_units(std::mt19937 &rng, std::size_t n, unsigned two_byte,
+                               unsigned three_byte) {
+    static constexpr std::uint16_t ends[] = {0x0000, 0x0020, 0x007F, 0x0080, 0x07FF,
+                                             0x0800, 0xD800, 0xFFFF};
+    Units u;
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned r = static_cast<unsigned>(rng() % 16);
+        if (rng() % 32 == 0)
+            u.push_back(ends[rng() % (sizeof ends / sizeof ends[0])]);
+        else if (r < two_byte)
+            u.push_back(static_cast<std::uint16_t>(0x80 + rng() % 0x780));
+        else if (r < two_byte + three_byte)
+            u.push_back(static_cast<std::uint16_t>(0x800 + rng() % 0xF800));
+        else
+            u.push_back(static_cast<std::uint16_t>(0x20 + rng() % 0x5F));
+    }
+    return u;
+}
+
+// A text of fewer than max_len units with shares of two- and three-byte
+// units drawn at random: from all ASCII or all of one length to even mixes.
+inline Units random_mix_units(std::mt19937 &rng, std::size_t max_len) {
+    const unsigned two_byte = static_cast<unsigned>(rng() % 17);
+    const unsigned three_byte = static_cast<unsigned>(rng() % (17 - two_byte));
+    return random_text_units(rng, rng() % max_len, two_byte, three_byte);
+}
+
+// The UTF-8 form of units, by the plain encoder.
+inline Bytes utf8_of(const Units &u) {
+    Bytes b(3 * u.size());
+    std::size_t consumed = 0;
+    b.resize(reference::ucs2_to_utf8(u.data(), u.size(), b.data(), b.size(), &consumed));
+    return b;
+}
+
 }  // namespace strutil_test
 
 #endif  // STRUTIL_TEST_UNICODE_REFERENCE_INPUTS_H

@@ -16,8 +16,8 @@ struct ValidateCase {
     int expected;
 };
 
-TEST(Utf8Validate, Cases) {
-    const ValidateCase cases[] = {
+const std::vector<ValidateCase> &validate_cases() {
+    static const std::vector<ValidateCase> cases = {
         {{}, 1},
         {{0x61, 0x62, 0x63}, 1},
         {{0x61, 0x00, 0x62}, 1},
@@ -61,10 +61,39 @@ TEST(Utf8Validate, Cases) {
          0},
         {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xC3, 0xA9, 'i'}, 1},
     };
-    for (const ValidateCase &c : cases) {
+    return cases;
+}
+
+TEST(Utf8Validate, Cases) {
+    for (const ValidateCase &c : validate_cases()) {
         EXPECT_EQ(validate(c.in), c.expected) << "input " << hex(c.in);
         EXPECT_EQ(reference::utf8_validate(c.in.data(), c.in.size()), c.expected)
             << "reference, input " << hex(c.in);
+    }
+}
+
+// Inside a long text a two- or three-byte sequence is checked whole in one
+// step and the rest of the table goes through the general test of one
+// sequence; the last bytes of a text, fewer than a word, all take the
+// general test, so a case there is what reaches its two- and three-byte
+// rules (C3 A9, C0 80, E0 A0 80, E0 80 80 ending a text). Every case, after
+// ASCII or three-byte text of every length up to a few words, at the end of
+// the text and followed by ASCII: a well-formed text around a case leaves
+// its result as it is.
+TEST(Utf8Validate, EveryCaseInsideAndAtTheEndOfALongText) {
+    const Bytes cjk = {0xE4, 0xB8, 0xAD};
+    for (const ValidateCase &c : validate_cases()) {
+        for (std::size_t before = 0; before <= 48; ++before) {
+            Bytes three_byte;
+            while (three_byte.size() + 3 <= before) three_byte.insert(three_byte.end(), cjk.begin(), cjk.end());
+            three_byte.insert(three_byte.end(), before - three_byte.size(), 0x41);
+            for (const Bytes &prefix : {ascii_run(before, 0), three_byte}) {
+                for (std::size_t after : {0, 1, 3, 40}) {
+                    const Bytes in = concat(prefix, c.in, ascii_run(after, 2));
+                    ASSERT_EQ(validate(in), c.expected) << "input " << hex(in);
+                }
+            }
+        }
     }
 }
 
