@@ -43,16 +43,6 @@ inline uint32_t carry_mask(uint32_t a, uint32_t b) noexcept {
 }
 }  // namespace portable
 
-// Per lane, a + b modulo 256.
-inline uint32_t add8(uint32_t a, uint32_t b) noexcept {
-#if STRUTIL_HAVE_SIMD32
-    return static_cast<uint32_t>(__uadd8(a, b));
-#else
-    const uint32_t h = portable::high;
-    return ((a & ~h) + (b & ~h)) ^ ((a ^ b) & h);
-#endif
-}
-
 // Per lane, a - b modulo 256.
 inline uint32_t sub8(uint32_t a, uint32_t b) noexcept {
 #if STRUTIL_HAVE_SIMD32
@@ -60,15 +50,6 @@ inline uint32_t sub8(uint32_t a, uint32_t b) noexcept {
 #else
     const uint32_t h = portable::high;
     return ((a | h) - (b & ~h)) ^ ((a ^ ~b) & h);
-#endif
-}
-
-// Per lane, a - b, or 0 where b > a.
-inline uint32_t sub8_saturated(uint32_t a, uint32_t b) noexcept {
-#if STRUTIL_HAVE_SIMD32
-    return static_cast<uint32_t>(__uqsub8(a, b));
-#else
-    return sub8(a, b) & portable::ge_mask(a, b);
 #endif
 }
 
@@ -94,7 +75,13 @@ inline uint32_t pick_carry(uint32_t a, uint32_t b, uint32_t x, uint32_t y) noexc
 #endif
 }
 
-// ---- halfword lanes and packing (byte codecs) --------------------------------
+// ---- Halfword lanes: widening bytes to 16-bit units and back ----------------
+//
+// Bytes go to 16-bit units by uxtb16 and uxtab16 (bytes 0 and 2, or 1 and 3
+// after a rotation, zero-extended into the two halves, uxtab16 adding them
+// to a register's halves) and pkhbt/pkhtb (a register built from one half of
+// each of two registers). GCC has uxtb16 and uxtab16 as builtins but never
+// emits the rotated form or the pack instructions, so those are written out.
 
 // Per 16-bit lane, a plus byte 0 (low lane) or byte 2 (high lane) of b,
 // modulo 2^16: uxtab16.
@@ -119,49 +106,6 @@ inline uint32_t add_odd_bytes16(uint32_t a, uint32_t b) noexcept {
     return add_even_bytes16(a, (b >> 8) | (b << 24));
 #endif
 }
-
-// Bytes 0 and 2 of x, each zero-extended into its 16-bit lane: uxtb16.
-inline uint32_t even_bytes16(uint32_t x) noexcept {
-#if STRUTIL_HAVE_SIMD32
-    return static_cast<uint32_t>(__uxtb16(x));
-#else
-    return x & 0x00FF00FFu;
-#endif
-}
-
-// The low half of a below the low half of b: pkhbt, which ACLE has no
-// intrinsic for.
-inline uint32_t low_halves(uint32_t a, uint32_t b) noexcept {
-#if STRUTIL_HAVE_SIMD32
-    uint32_t r;
-    asm("pkhbt %0, %1, %2, lsl #16" : "=r"(r) : "r"(a), "r"(b));
-    return r;
-#else
-    return (a & 0xFFFFu) | (b << 16);
-#endif
-}
-
-// The high half of a below the high half of b: pkhtb.
-inline uint32_t high_halves(uint32_t a, uint32_t b) noexcept {
-#if STRUTIL_HAVE_SIMD32
-    uint32_t r;
-    asm("pkhtb %0, %1, %2, asr #16" : "=r"(r) : "r"(b), "r"(a));
-    return r;
-#else
-    return (a >> 16) | (b & 0xFFFF0000u);
-#endif
-}
-
-}  // namespace strutil::internal::simd32
-
-// ---- Halfword lanes: widening bytes to 16-bit units and back ----------------
-//
-// Bytes go to 16-bit units by uxtb16 (bytes 0 and 2, or 1 and 3 after a
-// rotation, zero-extended into the two halves) and pkhbt/pkhtb (a register
-// built from one half of each of two registers). GCC has uxtb16 as a builtin
-// but never emits the pack instructions, so they are written out here.
-
-namespace strutil::internal::simd32 {
 
 // Bytes 0 and 2 of x in the low and high half.
 inline uint32_t even_bytes(uint32_t x) noexcept {

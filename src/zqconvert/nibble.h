@@ -140,8 +140,8 @@ inline void encode_lanes(const unsigned char *src, uint32_t &first, uint32_t &se
     // four bits in byte 1: bytes 0 and 2 of src in `even`, 1 and 3 in `odd`.
     const uint32_t even = add_even_bytes16((x << 8) & 0x0F000F00u, high);
     const uint32_t odd = add_odd_bytes16(x & 0x0F000F00u, high);
-    first = hex_digit_lanes(low_halves(even, odd));
-    second = hex_digit_lanes(high_halves(even, odd));
+    first = hex_digit_lanes(pack_low_halves(even, odd));
+    second = hex_digit_lanes(pack_high_halves(even, odd));
 }
 
 // hex2nibble in every lane of c. Bytes wrap in their lanes, so one
@@ -159,7 +159,7 @@ inline uint32_t nibble_lanes(uint32_t c) noexcept {
 // Four values of 0 to 15 [a, b, c, d] joined in pairs: the low 16 bits of
 // the result are the bytes a << 4 | b and c << 4 | d.
 inline uint32_t join_pairs(uint32_t values) noexcept {
-    const uint32_t pairs = internal::simd32::even_bytes16((values << 4) | (values >> 8));
+    const uint32_t pairs = internal::simd32::even_bytes((values << 4) | (values >> 8));
     return pairs | (pairs >> 8);
 }
 
@@ -170,7 +170,7 @@ inline uint32_t decode_lanes(const char *src) noexcept {
     uint32_t second;
     memcpy(&first, src, sizeof first);
     memcpy(&second, src + 4, sizeof second);
-    return internal::simd32::low_halves(join_pairs(nibble_lanes(first)),
+    return internal::simd32::pack_low_halves(join_pairs(nibble_lanes(first)),
                                         join_pairs(nibble_lanes(second)));
 }
 

@@ -92,7 +92,7 @@ TEST(DecodeWord, MatchesHex2nibbleForEveryPairInEveryLane) {
 // The halfword helpers the lane codecs are built on, against their plain
 // definitions on words that carry out of every lane (on ARM these are the
 // uxtab16, uxtb16, pkhbt and pkhtb instructions).
-TEST(Simd32Halves, MatchPlainDefinitions) {
+TEST(Simd32Lanes, MatchPlainDefinitions) {
     namespace simd32 = strutil::internal::simd32;
     std::mt19937 gen(79);
     const std::uint32_t edges[] = {0, 0xFFFFFFFFu, 0x00FF00FFu, 0xFF00FF00u, 0xFFFF0000u, 0x0000FFFFu};
@@ -107,9 +107,16 @@ TEST(Simd32Halves, MatchPlainDefinitions) {
                   halves(a + (b & 0xFFu), (a >> 16) + ((b >> 16) & 0xFFu)));
         ASSERT_EQ(simd32::add_odd_bytes16(a, b),
                   halves(a + ((b >> 8) & 0xFFu), (a >> 16) + (b >> 24)));
-        ASSERT_EQ(simd32::even_bytes16(a), halves(a & 0xFFu, (a >> 16) & 0xFFu));
-        ASSERT_EQ(simd32::low_halves(a, b), halves(a, b));
-        ASSERT_EQ(simd32::high_halves(a, b), halves(a >> 16, b >> 16));
+        std::uint32_t sub = 0, ge = 0, carry = 0;
+        for (unsigned k = 0; k < 32; k += 8) {
+            const unsigned x = (a >> k) & 0xFFu, y = (b >> k) & 0xFFu;
+            sub |= ((x - y) & 0xFFu) << k;
+            ge |= (x >= y ? 0x11u : 0x22u) << k;
+            carry |= (x + y >= 256 ? 0x11u : 0x22u) << k;
+        }
+        ASSERT_EQ(simd32::sub8(a, b), sub);
+        ASSERT_EQ(simd32::pick_ge(a, b, 0x11111111u, 0x22222222u), ge);
+        ASSERT_EQ(simd32::pick_carry(a, b, 0x11111111u, 0x22222222u), carry);
     }
 }
 
