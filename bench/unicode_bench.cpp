@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/iconv_peer.h"
 #include "common/inputs.h"
 #include "strutil/unicode.h"
 #include "unicode/reference.h"
@@ -39,6 +40,8 @@ namespace {
 
 using strutil_bench::Kind;
 using strutil_bench::Text;
+using strutil_bench::iconv_run;
+using strutil_bench::open_iconv;
 
 const Text &text(Kind kind) {
     static const Text texts[4] = {
@@ -89,22 +92,6 @@ void run_validate(benchmark::State &state, Kind kind, Fn fn) {
         benchmark::DoNotOptimize(ok);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.utf8.size()));
-}
-
-std::size_t iconv_run(iconv_t cd, const void *in, std::size_t inbytes, void *out,
-                      std::size_t outbytes) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char *ip = static_cast<char *>(const_cast<void *>(in));
-    char *op = static_cast<char *>(out);
-    const std::size_t room = outbytes;
-    if (iconv(cd, &ip, &inbytes, &op, &outbytes) == static_cast<std::size_t>(-1)) return ~std::size_t{0};
-    return room - outbytes;
-}
-
-iconv_t open_iconv(const char *to, const char *from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) fail("iconv_open failed");
-    return cd;
 }
 
 void register_all() {

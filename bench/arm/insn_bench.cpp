@@ -8,8 +8,6 @@
 //
 // The library is called through its shared object, as callers call it; the
 // peers are compiled here, out of line, one call per item like the library.
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "arm/insn_region.h"
+#include "common/iconv_peer.h"
 #include "common/inputs.h"
 #include "common/peers.h"
 #include "reference/nvp_one_pass.h"
@@ -88,24 +87,6 @@ void measure(const char *function, const char *impl, std::size_t units, const ch
            strutil_ref::one_pass::nvp_find(l, name, d, cap);
 }
 
-// glibc's iconv between UTF-8 and UCS-2LE (built into glibc, so no gconv
-// module is needed on the target; on these texts the same as UTF-16LE).
-std::size_t iconv_run(iconv_t cd, const void *in, std::size_t inbytes, void *out,
-                      std::size_t outbytes) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char *ip = static_cast<char *>(const_cast<void *>(in));
-    char *op = static_cast<char *>(out);
-    const std::size_t room = outbytes;
-    if (iconv(cd, &ip, &inbytes, &op, &outbytes) == static_cast<std::size_t>(-1))
-        fail("iconv failed");
-    return room - outbytes;
-}
-
-iconv_t open_iconv(const char *to, const char *from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) fail("iconv_open failed");
-    return cd;
-}
 
 // ---- cases ----------------------------------------------------------------
 

@@ -58,6 +58,14 @@ inline bool nvp_get_param(const char *list, std::size_t idx, char *name,
 
 constexpr std::size_t kBufSize = 101;
 
+// The last byte of a non-empty text that is not white space is `;` (the
+// first byte is never skipped).
+inline bool nvp_ends_list(const char *list) {
+    const char *p = list + std::strlen(list) - 1;
+    while (p > list && nvp_space(*p)) --p;
+    return *p == ';';
+}
+
 inline bool nvp_valid_list(const char *list) {
     const std::size_t count = nvp_paramcount(list);
     if (count == 0) return false;
@@ -66,9 +74,7 @@ inline bool nvp_valid_list(const char *list) {
     for (std::size_t idx = 0; idx < count; ++idx)
         if (!nvp_get_param(list, idx, name, kBufSize, value, kBufSize))
             return false;
-    const char *p = list + std::strlen(list) - 1;
-    while (p > list && nvp_space(*p)) --p;
-    return *p == ';';
+    return nvp_ends_list(list);
 }
 
 // Lookup in a valid list: pairs are read into buffers of their own, and only

@@ -34,9 +34,7 @@ inline bool nvp_valid_list(const char *list) {
             return nvp_read_pair(start, name, kBufSize, value, kBufSize);
         }))
         return false;
-    const char *p = list + std::strlen(list) - 1;
-    while (p > list && nvp_space(*p)) --p;
-    return *p == ';';
+    return nvp_ends_list(list);
 }
 
 // Lookup in a valid list, with the literal reading's results.
