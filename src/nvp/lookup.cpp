@@ -8,8 +8,9 @@
 using strutil::nvp::PairStatus;
 using strutil::nvp::PairView;
 
-extern "C" bool nvp_find(const char *paramlist, const char *name, char *dest,
-                         size_t destsize) noexcept {
+// On a 64-byte boundary, as nvp_valid_list is (scanner.cpp).
+extern "C" [[gnu::aligned(64)]] bool nvp_find(const char *paramlist, const char *name,
+                                              char *dest, size_t destsize) noexcept {
     STRUTIL_REQUIRE(paramlist != nullptr, "paramlist != ((void *)0)");
     STRUTIL_REQUIRE(name != nullptr, "name != ((void *)0)");
     STRUTIL_REQUIRE(dest != nullptr, "dest != ((void *)0)");

@@ -97,7 +97,11 @@ extern "C" size_t nvp_paramcount(const char *paramlist) noexcept {
     return count;
 }
 
-extern "C" bool nvp_valid_list(const char *paramlist) noexcept {
+// Validation and lookup (nvp_find) start on a 64-byte boundary, so that
+// where their scanning loops fall, and with it their speed on x86-64 (swings
+// of 15 % to 20 % were measured), does not depend on the size of the code
+// and tables linked before them.
+extern "C" [[gnu::aligned(64)]] bool nvp_valid_list(const char *paramlist) noexcept {
     STRUTIL_REQUIRE(paramlist != nullptr, "paramlist != ((void *)0)");
     if (strchr(paramlist, ';') == nullptr) return false;
 
