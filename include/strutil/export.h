@@ -12,7 +12,7 @@
 
 /* No function of the library throws; C++ callers may rely on that. The
  * headers need C99 (for bool) or C++98; C++98 and C++03 have no noexcept and
- * get the empty exception specification instead. */
+ * get an empty throw() instead. */
 #if defined(__cplusplus) && __cplusplus >= 201103L
 #define STRUTIL_NOEXCEPT noexcept
 #elif defined(__cplusplus)
