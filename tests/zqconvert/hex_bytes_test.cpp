@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reference/hex_plain.h"
 #include "strutil/format.h"
 #include "support/guarded_page.h"
 
@@ -19,30 +20,9 @@ namespace {
 constexpr unsigned char canary = 0xA5;
 using Bytes = std::vector<unsigned char>;
 
-// The plain codecs: one character at a time, by the rules written out.
-unsigned plain_value(char c) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b >= '0' && b <= '9') return b - '0';
-    if (b >= 'a' && b <= 'f') return b - 'a' + 10u;
-    if (b >= 'A' && b <= 'F') return b - 'A' + 10u;
-    return 0;
-}
-
-std::string plain_byte2hex(const Bytes &src) {
-    std::string out;
-    for (unsigned char b : src) {
-        out += "0123456789ABCDEF"[b >> 4];
-        out += "0123456789ABCDEF"[b & 15];
-    }
-    return out;
-}
-
-Bytes plain_hex2byte(const std::string &src) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < src.size(); i += 2)
-        out.push_back(static_cast<unsigned char>(plain_value(src[i]) << 4 | plain_value(src[i + 1])));
-    return out;
-}
+// The plain codecs, one character at a time (tests/reference/hex_plain.h).
+std::string plain_byte2hex(const Bytes &src) { return strutil_ref::byte2hex(src.data(), src.size()); }
+Bytes plain_hex2byte(const std::string &src) { return strutil_ref::hex2byte(src.data(), src.size()); }
 
 std::string show(const Bytes &b) {
     std::string s;
