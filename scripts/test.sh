@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: host release, host with ASan+UBSan, and the
-# ARMv7-A soft-float build under qemu-arm. Installs the Debian packages it
+# Runs the whole test suite: host release, host with ASan+UBSan, the
+# ARMv7-A soft-float build under qemu-arm, and the armhf and arm64 builds
+# under qemu. Installs the Debian packages it
 # needs when run as root or with sudo; otherwise names them and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
+          g++-arm-linux-gnueabihf g++-aarch64-linux-gnu
           qemu-user googletest libbenchmark-dev libicu-dev locales
           clang libclang-rt-14-dev gcovr valgrind)
 # A locale whose decimal point is a comma, for the number tests.
@@ -50,7 +52,7 @@ fi
 jobs=$(nproc)
 log_dir=$(mktemp -d)
 passed=0
-for preset in host host-sanitize arm; do
+for preset in host host-sanitize arm armhf arm64; do
     echo
     echo "=== $preset ==="
     cmake --preset "$preset" >/dev/null
