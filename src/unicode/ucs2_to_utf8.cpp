@@ -3,6 +3,7 @@
 
 #include "internal/simd32.h"
 #include "strutil/unicode.h"
+#include "unicode/kernels.h"
 #include "unicode/word.h"
 
 namespace {
@@ -207,9 +208,9 @@ inline void encode_zone_u32(const uint16_t *&pp, const uint16_t *end,
 // past the final count is ever changed. The second loop, for the last units
 // or the last bytes of room, tests the room for each unit and writes exact
 // bytes.
-extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
-                                    unsigned char *dest, size_t destsize,
-                                    size_t *consumed) noexcept {
+size_t strutil::unicode::scalar::ucs2_to_utf8(const uint16_t *src, size_t srclen,
+                                             unsigned char *dest, size_t destsize,
+                                             size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
     static_assert(max_unit_bytes * step_units <= 2 * run_units && step_units < run_units);
@@ -262,4 +263,10 @@ extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
     }
     *consumed = i;
     return o;
+}
+
+extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
+                                    unsigned char *dest, size_t destsize,
+                                    size_t *consumed) noexcept {
+    return strutil::unicode::scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
 }

@@ -3,6 +3,7 @@
 
 #include "internal/simd32.h"
 #include "strutil/unicode.h"
+#include "unicode/kernels.h"
 #include "unicode/word.h"
 
 namespace {
@@ -149,9 +150,9 @@ inline void decode_zone_u32(const unsigned char *&pp, const unsigned char *end,
 // its bytes. A sequence cut off by the end of the input is given back from
 // its lead byte, whatever bytes 0xF0 to 0xFF were skipped inside it:
 // decoding in pieces then yields the same units as one call.
-extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
-                                    uint16_t *dest, size_t destcount,
-                                    size_t *consumed) noexcept {
+size_t strutil::unicode::scalar::utf8_to_ucs2(const unsigned char *src, size_t srclen,
+                                             uint16_t *dest, size_t destcount,
+                                             size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
     for (;;) {
@@ -260,4 +261,10 @@ extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
     }
     *consumed = i;
     return o;
+}
+
+extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
+                                    uint16_t *dest, size_t destcount,
+                                    size_t *consumed) noexcept {
+    return strutil::unicode::scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
 }

@@ -1,6 +1,7 @@
 #include <stddef.h>
 
 #include "strutil/unicode.h"
+#include "unicode/kernels.h"
 #include "unicode/trail_count.h"
 #include "unicode/word.h"
 
@@ -60,7 +61,7 @@ bool valid_sequence(const unsigned char *p, size_t left) noexcept {
 // anything else the general test of one sequence. The last bytes, fewer
 // than a word, and the bytes of a shorter text take the general test for
 // every character that is not ASCII. Every defect ends the scan with 0.
-extern "C" int utf8_validate(const unsigned char *s, size_t len) noexcept {
+int strutil::unicode::scalar::utf8_validate(const unsigned char *s, size_t len) noexcept {
     const unsigned char *p = s;
     const unsigned char *const end = s + len;
     if (len >= run_bytes) {
@@ -118,4 +119,8 @@ extern "C" int utf8_validate(const unsigned char *s, size_t len) noexcept {
         p += static_cast<size_t>(utf8_trail_count[*p]) + 1;
     }
     return 1;
+}
+
+extern "C" int utf8_validate(const unsigned char *s, size_t len) noexcept {
+    return strutil::unicode::scalar::utf8_validate(s, len);
 }

@@ -15,6 +15,7 @@
 #include "internal/contract.h"
 #include "internal/target.h"
 #include "strutil/format.h"
+#include "zqconvert/hex_kernels.h"
 #include "zqconvert/nibble.h"
 
 namespace {
@@ -47,15 +48,11 @@ inline char low_digit(unsigned char b) noexcept {
 
 }  // namespace
 
-// Both codecs start on a 64-byte boundary, so that where their 16-byte loops
+// Both kernels start on a 64-byte boundary, so that where their 16-byte loops
 // fall, and with it their speed on x86-64 (a swing of 9 % was measured),
 // does not depend on the size of the code linked before them.
-extern "C" [[gnu::aligned(64)]] void zq_byte2hex(char *dest, size_t destsize,
-                                                 const unsigned char *src, size_t n) noexcept {
-    STRUTIL_REQUIRE(n > 0, "n > 0");
-    // The true value of n * 2 + 1, which may not fit in a size_t, against
-    // destsize: n * 2 + 1 <= destsize holds exactly when n <= (destsize - 1) / 2.
-    STRUTIL_REQUIRE(destsize > 0 && n <= (destsize - 1) / 2, "n * 2 + 1 <= destsize");
+[[gnu::aligned(64)]] void strutil::zqconvert::scalar::byte2hex(char *dest, const unsigned char *src,
+                                                                size_t n) noexcept {
     size_t i = 0;
 #if STRUTIL_HAVE_SSE2
     for (; n - i >= 16; i += 16) {
@@ -89,13 +86,8 @@ extern "C" [[gnu::aligned(64)]] void zq_byte2hex(char *dest, size_t destsize,
     dest[2 * n] = '\0';
 }
 
-extern "C" [[gnu::aligned(64)]] void zq_hex2byte(unsigned char *dest, size_t destsize,
-                                                 const char *src, size_t n) noexcept {
-    STRUTIL_REQUIRE(dest != nullptr, "dest != ((void *)0)");
-    STRUTIL_REQUIRE(src != nullptr, "src != ((void *)0)");
-    STRUTIL_REQUIRE(destsize >= n / 2 + 1, "destsize >= n / 2 + 1");
-    STRUTIL_REQUIRE((n % 2) == 0, "(n % 2) == 0");
-    const size_t count = n / 2;
+[[gnu::aligned(64)]] void strutil::zqconvert::scalar::hex2byte(unsigned char *dest, const char *src,
+                                                                size_t count) noexcept {
     size_t i = 0;
 #if STRUTIL_HAVE_SSE2
     for (; count - i >= 16; i += 16)
@@ -118,4 +110,22 @@ extern "C" [[gnu::aligned(64)]] void zq_hex2byte(unsigned char *dest, size_t des
         dest[i] = static_cast<unsigned char>(hex2nibble(src[2 * i]) << 4 |
                                              hex2nibble(src[2 * i + 1]));
     dest[count] = 0;
+}
+
+extern "C" void zq_byte2hex(char *dest, size_t destsize, const unsigned char *src,
+                            size_t n) noexcept {
+    STRUTIL_REQUIRE(n > 0, "n > 0");
+    // The true value of n * 2 + 1, which may not fit in a size_t, against
+    // destsize: n * 2 + 1 <= destsize holds exactly when n <= (destsize - 1) / 2.
+    STRUTIL_REQUIRE(destsize > 0 && n <= (destsize - 1) / 2, "n * 2 + 1 <= destsize");
+    strutil::zqconvert::scalar::byte2hex(dest, src, n);
+}
+
+extern "C" void zq_hex2byte(unsigned char *dest, size_t destsize, const char *src,
+                            size_t n) noexcept {
+    STRUTIL_REQUIRE(dest != nullptr, "dest != ((void *)0)");
+    STRUTIL_REQUIRE(src != nullptr, "src != ((void *)0)");
+    STRUTIL_REQUIRE(destsize >= n / 2 + 1, "destsize >= n / 2 + 1");
+    STRUTIL_REQUIRE((n % 2) == 0, "(n % 2) == 0");
+    strutil::zqconvert::scalar::hex2byte(dest, src, n / 2);
 }
