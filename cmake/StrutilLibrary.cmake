@@ -55,6 +55,44 @@ foreach(group internal ${STRUTIL_GROUPS})
   list(APPEND STRUTIL_OBJECT_TARGETS strutil_${group})
 endforeach()
 
+# NEON kernels: src/<group>/neon/*.cpp, on ARM targets only. On AArch64 every
+# core has NEON and the files build as they are. On 32-bit ARM only these
+# files are compiled for NEON, with the softfp variant where the build is
+# soft-float (the same argument passing in core registers, so they link into
+# the soft-float library); the family files choose them at run time.
+set(STRUTIL_NEON_KERNELS OFF)
+if(STRUTIL_NEON AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)")
+  include(CheckCXXSourceCompiles)
+  check_cxx_source_compiles("
+    #if !defined(__aarch64__)
+    #error not AArch64
+    #endif
+    int main() { return 0; }" STRUTIL_TARGET_AARCH64)
+  check_cxx_source_compiles("
+    #if !defined(__ARM_PCS_VFP)
+    #error soft-float calls
+    #endif
+    int main() { return 0; }" STRUTIL_TARGET_ARM_HARD_FLOAT)
+  if(STRUTIL_TARGET_AARCH64)
+    set(neon_options "")
+  elseif(STRUTIL_TARGET_ARM_HARD_FLOAT)
+    set(neon_options -mfpu=neon)
+  else()
+    set(neon_options -mfpu=neon -mfloat-abi=softfp)
+  endif()
+  foreach(group ${STRUTIL_GROUPS})
+    file(GLOB neon_sources CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/src/${group}/neon/*.cpp")
+    if(neon_sources AND TARGET strutil_${group})
+      target_sources(strutil_${group} PRIVATE ${neon_sources})
+      set_source_files_properties(${neon_sources} PROPERTIES
+                                  COMPILE_OPTIONS "${neon_options}")
+      target_compile_definitions(strutil_${group} PRIVATE STRUTIL_NEON_KERNELS=1)
+      set(STRUTIL_NEON_KERNELS ON)
+    endif()
+  endforeach()
+endif()
+
 # The Unicode group calls nothing, not even the C library: stop GCC from
 # turning loops into memcpy/memset calls and from adding stack-protector or
 # unwinder references.
