@@ -158,6 +158,10 @@ add_library(strutil_static STATIC EXCLUDE_FROM_ALL ${strutil_objects})
 target_include_directories(strutil_static PUBLIC
   ${CMAKE_SOURCE_DIR}/include ${STRUTIL_GENERATED_INCLUDE_DIR}
   ${CMAKE_SOURCE_DIR}/src)
+# Tests of the kernels call the NEON ones directly where they are built.
+if(STRUTIL_NEON_KERNELS)
+  target_compile_definitions(strutil_static PUBLIC STRUTIL_NEON_KERNELS=1)
+endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/StrutilInstall.cmake")
 
