@@ -1,4 +1,6 @@
-/* A short tour of libstrutil: one call or two from each group. */
+/* A short tour of libstrutil: one call or two from each group, printed.
+ * Built with the library as its example (scripts/build.sh and the test
+ * suites run it); the README compiles it against an installed copy. */
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>

@@ -1,66 +1,52 @@
 #!/usr/bin/env python3
-"""Writes the section-3 manual pages man/strutil_<family>.3 from the public
-headers, so that a page says exactly what its header's comments say.
+"""Writes the section-3 manual pages man/strutil_<family>.3 and the README's
+misuse summary from the public headers, so that both say exactly what the
+header comments say; the headers are the only place a contract is written.
 
-    python3 scripts/gen-man.py           rewrite the pages
-    python3 scripts/gen-man.py --check   fail if a page differs from its header
+    python3 scripts/gen-man.py           rewrite the pages and the summary
+    python3 scripts/gen-man.py --check   fail if either differs from the headers
 
-A page holds the header's opening comment, a synopsis of its declarations,
-then each comment with the declarations that follow it, and a section on
-misuse. The header comments are plain text: paragraphs, "  - " items with
+The families and their order are the includes of include/strutil.h. A page
+holds its header's opening comment, a synopsis of its declarations, then each
+comment with the declarations that follow it, and a section on misuse: the
+header's "Misuse" comment (the one whose first line starts with "Misuse",
+its heading line left out), followed by the "Misuse" comment of
+strutil/export.h, which shows the assertion message, on the pages whose own
+misuse text speaks of "the assertion message". The README's summary holds
+the same texts, between the two marker lines below.
+
+The header comments are plain text: paragraphs, "  - " items with
 continuation lines indented by four, and blocks indented by four (examples).
 """
 import pathlib
 import re
 import sys
+import textwrap
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 VERSION_SOURCE = ROOT / "CMakeLists.txt"
+UMBRELLA = ROOT / "include" / "strutil.h"
+SHARED_HEADER = ROOT / "include" / "strutil" / "export.h"
+README = ROOT / "README.md"
 DATE = "2026-12-24"
 
-# Family page (and header), and what misuse does there. Every statement about
-# checks repeats the header comments ("Checked: ..."); keep them in step.
-FAMILIES = [
-    ("nvp",
-     "Every function checks that its pointer arguments are not null and, where "
-     "it takes a name, that the list is valid, in the order its description "
-     "gives. A failed check stops the process with the assertion message."),
-    ("number",
-     "Every function checks that s is not null; a conversion also checks that "
-     "its check accepts the text. A failed check stops the process with the "
-     "assertion message."),
-    ("format",
-     "A failed check stops the process with the assertion message. The null "
-     "checks are those listed: dest for zq_utoa, zq_itoa, zq_utox and "
-     "zq_hex2byte, src for zq_hex2byte and zqclib_hexToDecimal, str for "
-     "zq_strtouint. zq_byte2hex checks its counts only: a null dest or src "
-     "is undefined behaviour (usually a crash), not a message."),
-    ("edit",
-     "Only three checks stop the process with the assertion message: "
-     "\"strlen(src) < destsize\" in zq_strcpy and \"n > 0\" in zq_lookup and "
-     "zq_caselookup. No function here checks a pointer: a null text, prefix, "
-     "source, destination, key or table is undefined behaviour (usually a "
-     "crash), not a message."),
-    ("unicode",
-     "These functions check nothing and never stop the process. A null "
-     "consumed, a null buffer with a non-zero count, and counts larger than "
-     "the buffers are undefined behaviour."),
-]
-
-ASSERTION_TEXT = (
-    "A failed check calls the C library's assertion-failure routine, which "
-    "prints one line to standard error and aborts the process (SIGABRT):")
-ASSERTION_EXAMPLE = "prog: src/<group>/<file>.cpp:<line>: <function>: Assertion `<check>' failed."
-CHECKS_ALWAYS = ("The checks are compiled in whatever the build type; NDEBUG "
-                 "does not remove them. Misuse that no check covers "
-                 "(an unterminated text, a capacity larger than the buffer, "
-                 "overlapping buffers where the description forbids them) is "
-                 "undefined behaviour.")
+# The README's misuse summary lies between these two lines.
+README_BEGIN = ("<!-- misuse summary: written by scripts/gen-man.py from the "
+                "headers' \"Misuse\" comments; edit those, then run it -->")
+README_END = "<!-- end of misuse summary -->"
+# A family's misuse text that uses this phrase gets the shared text too.
+ASSERTION_PHRASE = "the assertion message"
 
 
 def project_version():
     m = re.search(r"project\(strutil VERSION ([0-9.]+)", VERSION_SOURCE.read_text())
     return m.group(1)
+
+
+def families():
+    """The family headers in the order the umbrella header includes them."""
+    found = re.findall(r'#include "strutil/(\w+)\.h"', UMBRELLA.read_text())
+    return [f for f in found if f != "version"]
 
 
 def escape(text):
@@ -88,8 +74,32 @@ def comment_lines(block):
     return lines
 
 
+def paragraphs(lines):
+    """Lines split at blank lines."""
+    out, current = [], []
+    for line in lines:
+        if line.strip():
+            current.append(line)
+        elif current:
+            out.append(current)
+            current = []
+    if current:
+        out.append(current)
+    return out
+
+
+def misuse_comment(text, path):
+    """The paragraphs of the header's "Misuse" comment, heading left out."""
+    found = [comment_lines(c) for c in re.findall(r"/\*.*?\*/", text, re.S)]
+    found = [c for c in found if c and c[0].startswith("Misuse")]
+    if len(found) != 1:
+        sys.exit(f"{path.relative_to(ROOT)}: needs exactly one comment "
+                 f"starting with \"Misuse\", has {len(found)}")
+    return paragraphs(found[0])[1:]
+
+
 def parse_header(path):
-    """(opening comment lines, [(comment lines, [declarations])])."""
+    """(opening comment lines, [(comment lines, [declarations])], misuse)."""
     text = path.read_text()
     opening = re.match(r"\s*(/\*.*?\*/)", text, re.S).group(1)
     groups = []
@@ -113,7 +123,7 @@ def parse_header(path):
             decl = decl.replace(" ;", ";")
             groups[-1][1].append(decl)
     groups = [g for g in groups if g[1]]
-    return comment_lines(opening), groups
+    return comment_lines(opening), groups, misuse_comment(text, path)
 
 
 def declared_name(decl):
@@ -122,24 +132,21 @@ def declared_name(decl):
     return re.search(r"(\w+)\(", decl).group(1)
 
 
+def is_block(para):
+    """An example block: every line indented by four."""
+    return all(l.startswith("    ") for l in para)
+
+
+def roff_block(para):
+    return [".PP", ".RS 4", ".nf"] + [escape(l[4:]) for l in para] + [".fi", ".RE"]
+
+
 def roff_body(lines):
     """Paragraphs, items and indented blocks of a comment, as man macros."""
     out = []
-    paragraphs, current = [], []
-    for line in lines:
-        if line.strip():
-            current.append(line)
-        elif current:
-            paragraphs.append(current)
-            current = []
-    if current:
-        paragraphs.append(current)
-
-    for para in paragraphs:
-        if all(l.startswith("    ") for l in para):
-            out += [".PP", ".RS 4", ".nf"]
-            out += [escape(l[4:]) for l in para]
-            out += [".fi", ".RE"]
+    for para in paragraphs(lines):
+        if is_block(para):
+            out += roff_block(para)
             continue
         out.append(".PP")
         i = 0
@@ -164,15 +171,34 @@ def roff_body(lines):
     return out
 
 
+def joined(para):
+    return " ".join(l.strip() for l in para)
+
+
+def roff_misuse(paras):
+    """Misuse paragraphs, each on one line, and example blocks."""
+    out = []
+    for para in paras:
+        out += roff_block(para) if is_block(para) else [".PP", escape(joined(para))]
+    return out
+
+
+def misuse_texts(misuse, shared):
+    """A family's misuse paragraphs, then the shared ones where they apply."""
+    if any(ASSERTION_PHRASE in joined(p) for p in misuse if not is_block(p)):
+        return misuse + shared
+    return misuse
+
+
 def synopsis_name(opening):
     """The opening comment's first sentence, for the NAME line."""
     text = " ".join(l.strip() for l in opening)
     return re.split(r"(?<=\.)\s", text, maxsplit=1)[0].rstrip(".")
 
 
-def page(family, misuse, version):
+def page(family, all_families, shared, version):
     header = ROOT / "include" / "strutil" / f"{family}.h"
-    opening, groups = parse_header(header)
+    opening, groups, misuse = parse_header(header)
     names = [declared_name(d) for _, decls in groups for d in decls
              if not d.startswith("#define")]
     title = f"strutil_{family}"
@@ -214,21 +240,61 @@ def page(family, misuse, version):
         heading = ", ".join(declared_name(d) for d in decls)
         out.append(".SS " + escape(heading))
         out += roff_body(comment)
-    out += [".SH MISUSE", ".PP", escape(misuse)]
-    if family != "unicode":
-        out += [".PP", escape(ASSERTION_TEXT), ".PP", ".RS 4", ".nf",
-                escape(ASSERTION_EXAMPLE), ".fi", ".RE", ".PP", escape(CHECKS_ALWAYS)]
+    out += [".SH MISUSE"] + roff_misuse(misuse_texts(misuse, shared))
     out += [".SH SEE ALSO",
-            ", ".join(f"\\fBstrutil_{f}\\fP(3)" for f, _ in FAMILIES if f != family)]
+            ", ".join(f"\\fBstrutil_{f}\\fP(3)" for f in all_families if f != family)]
     return title, "\n".join(out) + "\n"
+
+
+def markdown(text):
+    """Plain comment text as a Markdown paragraph of lines up to 78 columns:
+    a '<' that could open a tag escaped, no line that would start a list,
+    a heading or a quote."""
+    text = re.sub(r"<(?=[A-Za-z/!?])", "&lt;", text)
+    lines = textwrap.wrap(text, 78, break_long_words=False, break_on_hyphens=False)
+    for i in range(1, len(lines)):
+        while re.match(r"([-+*>#]|\d+[.)])( |$)", lines[i]):
+            word, _, rest = lines[i].partition(" ")
+            lines[i - 1] += " " + word
+            lines[i] = rest
+    return "\n".join(l for l in lines if l)
+
+
+def readme_summary(all_families, shared):
+    """The README's misuse summary: each family's text, then the shared one."""
+    out = [README_BEGIN, ""]
+    for family in all_families:
+        header = ROOT / "include" / "strutil" / f"{family}.h"
+        misuse = parse_header(header)[2]
+        lead = f"**`strutil/{family}.h`** (`man strutil_{family}`):"
+        for i, para in enumerate(p for p in misuse if not is_block(p)):
+            out += [markdown((lead + " " if i == 0 else "") + joined(para)), ""]
+    for para in shared:
+        if is_block(para):
+            out += [l for l in para] + [""]
+        else:
+            out += [markdown(joined(para)), ""]
+    out.append(README_END)
+    return "\n".join(out)
+
+
+def readme_with_summary(text, summary):
+    """The README text with its summary replaced, or None without markers."""
+    start = text.find(README_BEGIN)
+    end = text.find(README_END)
+    if start < 0 or end < start:
+        return None
+    return text[:start] + summary + text[end + len(README_END):]
 
 
 def main():
     check = "--check" in sys.argv[1:]
     version = project_version()
+    all_families = families()
+    shared = misuse_comment(SHARED_HEADER.read_text(), SHARED_HEADER)
     stale = []
-    for family, misuse in FAMILIES:
-        title, text = page(family, misuse, version)
+    for family in all_families:
+        title, text = page(family, all_families, shared, version)
         path = ROOT / "man" / f"{title}.3"
         if check:
             if not path.exists() or path.read_text() != text:
@@ -236,8 +302,21 @@ def main():
         else:
             path.parent.mkdir(exist_ok=True)
             path.write_text(text)
+
+    readme = README.read_text()
+    new_readme = readme_with_summary(readme, readme_summary(all_families, shared))
+    if new_readme is None:
+        print(f"README.md: no misuse summary between the lines\n  {README_BEGIN}\n"
+              f"  {README_END}", file=sys.stderr)
+        return 1
+    if check:
+        if new_readme != readme:
+            stale.append("README.md (misuse summary)")
+    elif new_readme != readme:
+        README.write_text(new_readme)
+
     if stale:
-        print("manual pages differ from the headers: " + ", ".join(stale) +
+        print("differ from the headers: " + ", ".join(stale) +
               "\nrun: python3 scripts/gen-man.py", file=sys.stderr)
         return 1
     return 0

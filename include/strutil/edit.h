@@ -138,6 +138,14 @@ STRUTIL_API int zq_lookup(const char *const *table, const char *key,
 STRUTIL_API int zq_caselookup(const char *const *table, const char *key,
                               size_t n) STRUTIL_NOEXCEPT;
 
+/* Misuse, in short.
+ *
+ * Only three checks stop the process with the assertion message:
+ * "strlen(src) < destsize" in zq_strcpy and "n > 0" in zq_lookup and
+ * zq_caselookup. No function here checks a pointer: a null text, prefix,
+ * source, destination, key or table is undefined behaviour (usually a
+ * crash), not a message. */
+
 STRUTIL_END_DECLS
 
 #endif /* STRUTIL_EDIT_H */

@@ -21,6 +21,18 @@
 #define STRUTIL_NOEXCEPT
 #endif
 
+/* Misuse: how a failed check shows, in every group whose functions check.
+ *
+ * A failed check calls the C library's assertion-failure routine, which
+ * prints one line to standard error and aborts the process (SIGABRT):
+ *
+ *     prog: src/<group>/<file>.cpp:<line>: <function>: Assertion `<check>' failed.
+ *
+ * The checks are compiled in whatever the build type; NDEBUG does not remove
+ * them. Misuse that no check covers (an unterminated text, a capacity larger
+ * than the buffer, overlapping buffers where the description forbids them)
+ * is undefined behaviour. */
+
 #ifdef __cplusplus
 #define STRUTIL_BEGIN_DECLS extern "C" {
 #define STRUTIL_END_DECLS }

@@ -138,6 +138,14 @@ STRUTIL_API void zq_byte2hex(char *dest, size_t destsize,
 STRUTIL_API void zq_hex2byte(unsigned char *dest, size_t destsize,
                              const char *src, size_t n) STRUTIL_NOEXCEPT;
 
+/* Misuse, in short.
+ *
+ * A failed check stops the process with the assertion message. The null
+ * checks are those listed: dest for zq_utoa, zq_itoa, zq_utox and
+ * zq_hex2byte, src for zq_hex2byte and zqclib_hexToDecimal, str for
+ * zq_strtouint. zq_byte2hex checks its counts only: a null dest or src is
+ * undefined behaviour (usually a crash), not a message. */
+
 STRUTIL_END_DECLS
 
 #endif /* STRUTIL_FORMAT_H */

@@ -106,6 +106,12 @@ STRUTIL_API long zq_tolong(const char *s) STRUTIL_NOEXCEPT;
 STRUTIL_API unsigned long zq_toulong(const char *s) STRUTIL_NOEXCEPT;
 STRUTIL_API double zq_todouble(const char *s) STRUTIL_NOEXCEPT;
 
+/* Misuse, in short.
+ *
+ * Every function checks that s is not null; a conversion also checks that
+ * its check accepts the text. A failed check stops the process with the
+ * assertion message. */
+
 STRUTIL_END_DECLS
 
 #endif /* STRUTIL_NUMBER_H */

@@ -121,6 +121,12 @@ STRUTIL_API unsigned long nvp_toulong(const char *paramlist,
 STRUTIL_API double nvp_todouble(const char *paramlist,
                                 const char *name) STRUTIL_NOEXCEPT;
 
+/* Misuse, in short.
+ *
+ * Every function checks that its pointer arguments are not null and, where
+ * it takes a name, that the list is valid, in the order its description
+ * gives. A failed check stops the process with the assertion message. */
+
 STRUTIL_END_DECLS
 
 #endif /* STRUTIL_NVP_H */

@@ -93,6 +93,12 @@ STRUTIL_API size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
 STRUTIL_API int utf8_validate(const unsigned char *s,
                               size_t len) STRUTIL_NOEXCEPT;
 
+/* Misuse, in short.
+ *
+ * These functions check nothing and never stop the process. A null consumed,
+ * a null buffer with a non-zero count, and counts larger than the buffers
+ * are undefined behaviour. */
+
 STRUTIL_END_DECLS
 
 #endif /* STRUTIL_UNICODE_H */
