@@ -9,6 +9,9 @@
 #                                  # 10 % below its goal, or where the
 #                                  # library's text reaches 24 KiB
 #
+# STRUTIL_ARM_LIBDIR=DIR counts the libstrutil.so.1 in DIR (the one taken
+# out of a package, say) in place of build/arm's.
+#
 # Counts are exact and repeatable: they depend only on the binaries and the
 # inputs, not on the machine or its load.
 set -euo pipefail
@@ -27,7 +30,8 @@ if [ ! -e "$plugin" ] || [ bench/arm/insn_count.c -nt "$plugin" ]; then
        -o "$plugin" bench/arm/insn_count.c
 fi
 
-qemu-arm -L /usr/arm-linux-gnueabi -d plugin -D "$out/insn_regions.txt" \
+lib_dir=${STRUTIL_ARM_LIBDIR:-build/arm}
+qemu-arm -L /usr/arm-linux-gnueabi -E LD_LIBRARY_PATH="$lib_dir" -d plugin -D "$out/insn_regions.txt" \
     -plugin "$plugin" "$out/insn_bench" >"$out/insn_cases.txt"
 
 # Per case: region -> function, implementation, units; region -> count.
@@ -73,7 +77,7 @@ awk -v check="$check" '
 
 # The text segment as size(1) counts it: code, read-only data and the
 # dynamic-linking tables.
-text_bytes=$(arm-linux-gnueabi-size build/arm/libstrutil.so | awk 'NR == 2 { print $1 }')
+text_bytes=$(arm-linux-gnueabi-size "$lib_dir/libstrutil.so.1" | awk 'NR == 2 { print $1 }')
 echo
 echo "libstrutil.so text on ARM: $text_bytes bytes (limit 24576)"
 if [ "$check" -eq 1 ] && [ "$text_bytes" -ge 24576 ]; then
