@@ -122,6 +122,11 @@ PY
     # every architecture and fails none.)
     hardening-check --nofortify --nocfprotection "$lib" 2> >(grep -v "can't disassemble" >&2) |
         sed "s|$work/x/||" || fail "$arch: hardening-check"
+    # Only the C library at run time: on ARM the stack protector's guard
+    # value lives in glibc's dynamic loader, which is then needed too.
+    needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    [[ $needed =~ ^libc\.so\.6\ (ld-linux[-a-z0-9]*\.so\.[0-9]\ )?$ ]] || fail "$arch: needs $needed"
+    echo " NEEDED: $needed"
     case $arch in
         armel|armhf)
             attrs=$(readelf -A "$lib")
