@@ -17,11 +17,11 @@
 #     C program built against each architecture's library there and run
 #     (ARM under qemu);
 #   - the exported ABI of the four packaged libraries against abi/.
-# Runs on the host; needs the cross toolchains and qemu-user that
-# scripts/test.sh installs, but no build tree of its own.
+# Builds what it checks (the package trees, and the arm preset's benchmark);
+# needs the cross toolchains, qemu-user, devscripts, lintian and
+# abigail-tools that scripts/test.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 archs=(amd64 armel armhf arm64)
 
 work=$(mktemp -d)
