@@ -6,8 +6,8 @@
 #   files).
 # Each tree is a fresh Release build of the library alone, configured for
 # /usr, with the flags of dpkg-buildflags (hardening=+all) for that
-# architecture in CFLAGS/CXXFLAGS/LDFLAGS, where CMake adds them to the
-# toolchain file's flags. CPack writes the packages; each is then repacked
+# architecture, then any CFLAGS/CXXFLAGS/CPPFLAGS/LDFLAGS of the caller, in
+# the environment, where CMake adds them to the toolchain file's flags. CPack writes the packages; each is then repacked
 # with dpkg-deb to carry what CPack cannot write (Multi-Arch: same) and to
 # drop CPack's ldconfig scripts (the ldconfig trigger does their work).
 # Archive times come from SOURCE_DATE_EPOCH: when unset, the time of the last
@@ -66,12 +66,14 @@ build_arch() {  # Debian architecture
     rm -rf "$dir"
     (
         # CMake reads the flags from the environment when a tree is first
-        # configured and puts them before its own and the toolchain's; it
-        # reads no CPPFLAGS, so they go with the compiler flags, as
-        # debhelper does.
+        # configured and puts them before the toolchain file's and the build
+        # type's; it reads no CPPFLAGS, so they go with the compiler flags,
+        # as debhelper does. Flags already in the environment come last.
+        local cflags=${CFLAGS:-} cxxflags=${CXXFLAGS:-} cppflags=${CPPFLAGS:-} ldflags=${LDFLAGS:-}
         eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_HOST_ARCH=$arch \
                 dpkg-buildflags --export=sh)"
-        export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
+        export CFLAGS="$CFLAGS $CPPFLAGS $cppflags $cflags" \
+               CXXFLAGS="$CXXFLAGS $CPPFLAGS $cppflags $cxxflags" LDFLAGS="$LDFLAGS $ldflags"
         cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
               ${file:+-DCMAKE_TOOLCHAIN_FILE=$file} \
               -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR="lib/$triplet" \
