@@ -1,6 +1,7 @@
 # Debian packages built by CPack (`cpack -G DEB` in a build tree configured
-# with CMAKE_INSTALL_PREFIX=/usr; scripts/package.sh builds both
-# architectures):
+# with CMAKE_INSTALL_PREFIX=/usr; scripts/package.sh builds amd64, armel,
+# armhf and arm64 with dpkg-buildflags and repacks each package to add what
+# CPack cannot write, Multi-Arch: same; docs/packaging.md):
 #   libstrutil1     the shared object under its SONAME (component runtime);
 #   libstrutil-dev  headers, link-time name, CMake package, pkg-config file
 #                   and manual pages (component devel).
@@ -24,29 +25,31 @@ set(STRUTIL_DEB_ARCHITECTURE "${deb_architecture}" CACHE STRING
     "Debian architecture of the packages (from the target triplet)")
 
 # Each package carries the Debian changelog and the copyright file.
-set(deb_doc_dir "${CMAKE_BINARY_DIR}/deb-doc")
+set(deb_doc_dir "${PROJECT_BINARY_DIR}/deb-doc")
 file(MAKE_DIRECTORY "${deb_doc_dir}")
 execute_process(
-  COMMAND "${STRUTIL_GZIP}" -9nc "${CMAKE_SOURCE_DIR}/packaging/debian/changelog"
+  COMMAND "${STRUTIL_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/packaging/debian/changelog"
   OUTPUT_FILE "${deb_doc_dir}/changelog.Debian.gz" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "gzip failed on packaging/debian/changelog")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             "${CMAKE_SOURCE_DIR}/packaging/debian/changelog")
+             "${PROJECT_SOURCE_DIR}/packaging/debian/changelog")
 foreach(component runtime devel)
   string(TOUPPER ${component} upper)
-  install(FILES "${CMAKE_SOURCE_DIR}/packaging/debian/copyright"
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright"
                 "${deb_doc_dir}/changelog.Debian.gz"
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${STRUTIL_DEB_${upper}_NAME}
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 
 # The run-time package's symbols file: every export at the version node,
-# each present since this major version's first release.
-set(deb_control_dir "${CMAKE_BINARY_DIR}/deb-control")
+# each present since this major version's first release, and the package
+# that programs building against them depend on at build time.
+set(deb_control_dir "${PROJECT_BINARY_DIR}/deb-control")
 set(symbols_text
     "libstrutil.so.${PROJECT_VERSION_MAJOR} ${STRUTIL_DEB_RUNTIME_NAME} #MINVER#\n")
+string(APPEND symbols_text "* Build-Depends-Package: ${STRUTIL_DEB_DEVEL_NAME}\n")
 string(APPEND symbols_text
        " ${STRUTIL_VERSION_NODE}@${STRUTIL_VERSION_NODE} ${PROJECT_VERSION_MAJOR}.0.0\n")
 foreach(name ${STRUTIL_EXPORTS})
@@ -54,6 +57,9 @@ foreach(name ${STRUTIL_EXPORTS})
          " ${name}@${STRUTIL_VERSION_NODE} ${PROJECT_VERSION_MAJOR}.0.0\n")
 endforeach()
 file(CONFIGURE OUTPUT "${deb_control_dir}/symbols" CONTENT "${symbols_text}")
+# dpkg runs ldconfig once per run through this trigger, as debhelper's
+# packages do; scripts/package.sh drops the postinst/postrm that CPack adds
+# to call it again.
 file(CONFIGURE OUTPUT "${deb_control_dir}/triggers"
      CONTENT "activate-noawait ldconfig\n")
 
@@ -62,8 +68,8 @@ set(CPACK_PACKAGE_NAME libstrutil)
 set(CPACK_PACKAGE_VENDOR "The libstrutil developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${STRUTIL_DEB_MAINTAINER}")
-set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
-set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -114,9 +120,9 @@ else()
 endif()
 set(STRUTIL_CPACK_READELF "${CMAKE_READELF}")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/StrutilCPackOptions.cmake.in"
-               "${CMAKE_BINARY_DIR}/StrutilCPackOptions.cmake.tmp" @ONLY)
-file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/StrutilCPackOptions.cmake"
-     INPUT "${CMAKE_BINARY_DIR}/StrutilCPackOptions.cmake.tmp")
-set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/StrutilCPackOptions.cmake")
+               "${PROJECT_BINARY_DIR}/StrutilCPackOptions.cmake.tmp" @ONLY)
+file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/StrutilCPackOptions.cmake"
+     INPUT "${PROJECT_BINARY_DIR}/StrutilCPackOptions.cmake.tmp")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/StrutilCPackOptions.cmake")
 
 include(CPack)

@@ -13,6 +13,9 @@
 # kernels are the scalar ones; the arm64 build (preset arm64) under
 # qemu-aarch64. Counts are exact and repeatable: they depend only on the
 # binaries and the inputs, not on the machine or its load.
+#
+# STRUTIL_ARM_LIBDIR=DIR counts the armel libstrutil.so.1 in DIR (the one
+# taken out of a package, say) in place of build/arm's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,8 +41,10 @@ count() {  # name, bench directory, emulator and its options...
         >"$dir/cases-$name.txt"
     runs+=("$name=$dir/regions-$name.txt,$dir/cases-$name.txt")
 }
-count neon "$out" qemu-arm -cpu cortex-a9 -L /usr/arm-linux-gnueabi
-count scalar "$out" qemu-arm -cpu cortex-a9,neon=off -L /usr/arm-linux-gnueabi
+lib_dir=${STRUTIL_ARM_LIBDIR:-build/arm}
+count neon "$out" qemu-arm -cpu cortex-a9 -L /usr/arm-linux-gnueabi -E LD_LIBRARY_PATH="$lib_dir"
+count scalar "$out" qemu-arm -cpu cortex-a9,neon=off -L /usr/arm-linux-gnueabi \
+    -E LD_LIBRARY_PATH="$lib_dir"
 count arm64 build/arm64/bench/arm qemu-aarch64 -L /usr/aarch64-linux-gnu
 
 status=0
@@ -47,7 +52,7 @@ python3 bench/arm/report.py "${check[@]}" bench/arm/goals.txt "${runs[@]}" || st
 
 # The text segment as size(1) counts it: code, read-only data and the
 # dynamic-linking tables.
-text_bytes=$(arm-linux-gnueabi-size build/arm/libstrutil.so | awk 'NR == 2 { print $1 }')
+text_bytes=$(arm-linux-gnueabi-size "$lib_dir/libstrutil.so.1" | awk 'NR == 2 { print $1 }')
 echo
 echo "libstrutil.so text on ARM: $text_bytes bytes (limit 32768)"
 if [ ${#check[@]} -gt 0 ] && [ "$text_bytes" -ge 32768 ]; then

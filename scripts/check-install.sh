@@ -7,10 +7,6 @@
 #     find_package(strutil 1.0), which must refuse other versions;
 #   - Python ctypes calls, with a contract violation in a child process;
 #   - the ARM install, its C program built through pkg-config, run under qemu-arm;
-#   - the Debian packages (scripts/package.sh, lintian without errors): the
-#     amd64 pair installed with dpkg into a sandbox and used by the C program,
-#     the armel pair inspected with dpkg-deb;
-#   - the exported ABI of both packaged libraries against abi/*.abi;
 #   - the manual pages: in step with the headers, clean for groff, and found
 #     by man under every function name.
 # Needs the host and arm trees that scripts/test.sh builds (build/host,
@@ -118,73 +114,6 @@ cmake --install "$arm_tree" --prefix "$work/arm" >/dev/null
 build_c_consumer "$work/arm/$arm_libdir/pkgconfig" "$work/consumer_arm" arm-linux-gnueabi-gcc
 [[ $(file "$work/consumer_arm") == *"ARM, EABI5"* ]] || fail "the ARM consumer is no ARM EABI5 program"
 qemu-arm -L /usr/arm-linux-gnueabi "$work/consumer_arm"
-
-step "Debian packages (scripts/package.sh)"
-bash scripts/package.sh
-deb() { echo "build/deb-$1/packages/$2_$version-1_$1.deb"; }
-for arch in amd64 armel; do
-    runtime=$(deb "$arch" "libstrutil$major")
-    devel=$(deb "$arch" libstrutil-dev)
-    triplet=$([ "$arch" = amd64 ] && echo x86_64-linux-gnu || echo arm-linux-gnueabi)
-    [ "$(dpkg-deb -f "$runtime" Architecture)" = "$arch" ] || fail "$runtime: Architecture"
-    [ "$(dpkg-deb -f "$devel" Architecture)" = "$arch" ] || fail "$devel: Architecture"
-    depends=$(dpkg-deb -f "$runtime" Depends)
-    [[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] || fail "$runtime: Depends: $depends"
-    [ "$(dpkg-deb -f "$devel" Depends)" = "libstrutil$major (= $version-1)" ] \
-        || fail "$devel: Depends: $(dpkg-deb -f "$devel" Depends)"
-    dpkg-deb --ctrl-tarfile "$runtime" | tar -t | sort > "$work/control"
-    for member in shlibs symbols triggers; do
-        grep -qx "./$member" "$work/control" || fail "$runtime: no $member"
-    done
-    [ "$(dpkg-deb --info "$runtime" shlibs)" = "libstrutil $major libstrutil$major (>= $version-1)" ] \
-        || fail "$runtime: shlibs: $(dpkg-deb --info "$runtime" shlibs)"
-    # The symbols file is what dpkg-gensymbols reads from the library itself.
-    rm -rf "$work/unpacked" && dpkg-deb -R "$runtime" "$work/unpacked"
-    dpkg-gensymbols -q -a"$arch" -v"$version" -p"libstrutil$major" -P"$work/unpacked" \
-        -e"$work/unpacked/usr/lib/$triplet/libstrutil.so.$version" -O"$work/symbols" 2>/dev/null
-    diff <(sort "$work/symbols") <(sort "$work/unpacked/DEBIAN/symbols") \
-        || fail "$runtime: symbols file differs from dpkg-gensymbols"
-    dpkg-deb --contents "$runtime" | awk '{print $6}' | grep -v '/$' | sort > "$work/runtime"
-    printf '%s\n' "./usr/lib/$triplet/libstrutil.so.$major" "./usr/lib/$triplet/libstrutil.so.$version" \
-        "./usr/share/doc/libstrutil$major/changelog.Debian.gz" \
-        "./usr/share/doc/libstrutil$major/copyright" | sort | diff - "$work/runtime" \
-        || fail "$runtime: contents differ"
-    dpkg-deb --contents "$devel" | awk '{print $6}' > "$work/devel"
-    for f in "./usr/lib/$triplet/libstrutil.so" "./usr/lib/$triplet/pkgconfig/strutil.pc" \
-             "./usr/lib/$triplet/cmake/strutil/strutilConfigVersion.cmake" \
-             ./usr/include/strutil.h ./usr/include/strutil/version.h \
-             ./usr/share/man/man3/strutil_nvp.3.gz ./usr/share/man/man3/nvp_find.3.gz; do
-        grep -qx "$f" "$work/devel" || fail "$devel: no $f"
-    done
-    ! grep -q 'libstrutil\.so\.' "$work/devel" || fail "$devel holds the shared object"
-    echo "$arch: Architecture $arch, $(basename "$runtime") Depends: $depends; shlibs, symbols, triggers"
-done
-
-# The amd64 pair, installed by dpkg into a sandbox that knows only the C
-# library of this machine (so the dependency is checked).
-sandbox=$work/dpkg
-mkdir -p "$sandbox/admin/info" "$sandbox/admin/updates" "$sandbox/admin/triggers" "$sandbox/root"
-dpkg-query -s "libc6:amd64" > "$sandbox/admin/status"
-: > "$sandbox/admin/info/libc6:amd64.list"
-dpkg --instdir="$sandbox/root" --admindir="$sandbox/admin" --force-script-chrootless \
-     --force-not-root -i "$(deb amd64 "libstrutil$major")" "$(deb amd64 libstrutil-dev)" >/dev/null
-[ "$(dpkg --admindir="$sandbox/admin" -s "libstrutil$major" libstrutil-dev |
-      grep -c '^Status: install ok installed')" = 2 ] || fail "dpkg did not install both packages"
-build_c_consumer "$sandbox/root/usr/lib/x86_64-linux-gnu/pkgconfig" "$work/consumer_deb" cc
-"$work/consumer_deb"
-echo "armel, as a user inspects it:"
-dpkg-deb --info "$(deb armel "libstrutil$major")" | sed -n 's/^ \(Package\|Version\|Architecture\|Depends\):/  \1:/p'
-dpkg-deb --contents "$(deb armel "libstrutil$major")" | awk '$6 ~ /\.so/ {print "  " $6, $7, $8}'
-
-step "ABI of the packaged libraries against abi/"
-for arch in amd64 armel; do
-    lib=build/deb-$arch/libstrutil.so.$version
-    if ! abidiff --no-show-locs "abi/strutil-$arch.abi" "$lib" > "$work/abidiff"; then
-        cat "$work/abidiff"
-        fail "$lib: exported ABI differs from abi/strutil-$arch.abi (see README: ABI)"
-    fi
-    echo "$arch: exported ABI as in abi/strutil-$arch.abi"
-done
 
 step "manual pages"
 python3 scripts/gen-man.py --check

@@ -14,6 +14,8 @@ packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
 comma_locale=de_DE.UTF-8
 # The install, package and consumer checks (scripts/check-install.sh).
 packages+=(pkg-config dpkg-dev file lintian abigail-tools man-db groff-base python3)
+# The Debian package checks (scripts/check-packages.sh): hardening-check.
+packages+=(devscripts)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -65,6 +67,7 @@ done
 echo
 echo "=== install, packages and consumers ==="
 bash scripts/check-install.sh
+bash scripts/check-packages.sh
 rm -rf "$log_dir"
 
 # ARM instruction counts against their goals, fuzzing (20 s per target on

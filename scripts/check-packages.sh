@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Checks the Debian packages of amd64, armel, armhf and arm64 as a packager
+# and their users meet them (docs/packaging.md):
+#   - scripts/package.sh with lintian --pedantic -I -E (only the tags that
+#     packaging/lintian-expected explains);
+#   - reproducible: the same sources copied elsewhere build the same bytes;
+#   - the flags: every object compiled with the toolchain file's flags and
+#     dpkg-buildflags' hardening; hardening-check on every packaged library;
+#     the Unicode objects without stack protector and calling nothing;
+#   - the packaged ARM libraries are ARMv7 code, and the ARM
+#     instruction-count check passes on the library taken out of the armel
+#     package;
+#   - the control data: Architecture, Multi-Arch: same, Depends, shlibs,
+#     symbols (as dpkg-gensymbols reads the library), triggers and no
+#     maintainer scripts, and the file lists;
+#   - all eight packages installed side by side by dpkg into a sandbox, and a
+#     C program built against each architecture's library there and run
+#     (ARM under qemu);
+#   - the exported ABI of the four packaged libraries against abi/.
+# Builds what it checks (the package trees, and the arm preset's benchmark);
+# needs the cross toolchains, qemu-user, devscripts, lintian and
+# abigail-tools that scripts/test.sh installs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+archs=(amd64 armel armhf arm64)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export PKG_CONFIG_LIBDIR=  # only the .pc files named below
+version=$(sed -n 's/^project(strutil VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+major=${version%%.*}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/debian/changelog -STimestamp)
+fi
+export SOURCE_DATE_EPOCH
+
+step() { echo; echo "--- $*"; }
+fail() { echo "check-packages: $*" >&2; exit 1; }
+deb() { echo "build/deb-$1/packages/$2_$version-1_$1.deb"; }
+triplet() { dpkg-architecture -a"$1" -qDEB_HOST_MULTIARCH 2>/dev/null; }
+cross_cc() {  # C compiler of an architecture
+    case $1 in amd64) echo cc ;; *) echo "$(triplet "$1")-gcc" ;; esac
+}
+run_on() {  # architecture, VAR=value for the program, program...: runs it, under qemu on ARM
+    local arch=$1 env=$2; shift 2
+    case $arch in
+        amd64) env "$env" "$@" ;;
+        arm64) qemu-aarch64 -L "/usr/$(triplet arm64)" -E "$env" "$@" ;;
+        *) qemu-arm -L "/usr/$(triplet "$arch")" -E "$env" "$@" ;;
+    esac
+}
+
+step "packages (scripts/package.sh)"
+start=$SECONDS
+bash scripts/package.sh
+echo "built and checked by lintian in $((SECONDS - start)) s"
+
+step "reproducible: the sources copied elsewhere build the same packages"
+start=$SECONDS
+clone=$work/clone
+mkdir -p "$clone"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        tar --null -T - -cf - | tar -xf - -C "$clone"
+else
+    tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$clone"
+fi
+(cd "$clone" && bash scripts/package.sh --no-lintian >/dev/null)
+for arch in "${archs[@]}"; do
+    for name in "libstrutil$major" libstrutil-dev; do
+        cmp "$(deb "$arch" "$name")" "$clone/$(deb "$arch" "$name")" ||
+            fail "$(deb "$arch" "$name") differs between two builds"
+    done
+done
+(cd build && sha256sum deb-*/packages/*.deb)
+echo "second build from $clone: all eight packages byte-identical" \
+     "(SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH; $((SECONDS - start)) s)"
+
+step "flags and hardening"
+for arch in "${archs[@]}"; do
+    tree=build/deb-$arch
+    # Every compile command carries the hardening flags and, on ARM, the
+    # toolchain file's architecture: the build adds to both, replacing none.
+    python3 - "$tree/compile_commands.json" "$arch" <<'PY' || fail "$tree: compile flags"
+import json, sys
+arch = sys.argv[2]
+need = ["-fstack-protector-strong", "-D_FORTIFY_SOURCE=2", "-O3"]
+if arch in ("armel", "armhf"):
+    need.append("-march=armv7-a")
+bad = 0
+for entry in json.load(open(sys.argv[1])):
+    words = entry["command"].split()
+    name = entry["file"].split("/src/")[-1]
+    for flag in need:
+        if flag not in words:
+            print(f"{name}: no {flag}"); bad = 1
+    # GCC takes the last of -O2 (dpkg-buildflags) and -O3 (Release).
+    if words.index("-O3") < max((i for i, w in enumerate(words) if w == "-O2"), default=-1):
+        print(f"{name}: -O2 after -O3"); bad = 1
+    protector = [w for w in words if w.startswith(("-fstack-protector", "-fno-stack-protector"))]
+    if name.startswith("unicode/") != (protector[-1] == "-fno-stack-protector"):
+        print(f"{name}: stack protector {protector[-1]}"); bad = 1
+sys.exit(bad)
+PY
+    # The Unicode objects call nothing: no undefined symbol outside their own.
+    objects=$(find "$tree/CMakeFiles/strutil_unicode.dir" -name '*.o')
+    nm="$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$tree/CMakeCache.txt")"
+    outside=$(comm -23 <("$nm" -u $objects | awk 'NF {print $NF}' | grep -v ':$' | sort -u) \
+                       <("$nm" --defined-only $objects | awk 'NF == 3 {print $3}' | sort -u))
+    [ -z "$outside" ] || fail "$arch: the Unicode objects call $outside"
+
+    rm -rf "$work/x" && dpkg-deb -x "$(deb "$arch" "libstrutil$major")" "$work/x"
+    lib=$work/x/usr/lib/$(triplet "$arch")/libstrutil.so.$version
+    # --nofortify: no copy in the library has a destination size the
+    # compiler knows (they all write the caller's buffers, whose sizes the
+    # contract checks test), so _FORTIFY_SOURCE, given to every object, has
+    # nothing to replace. --nocfprotection: the test looks for x86 CET
+    # marking, which Debian 12's start files lack on amd64 and which ARM
+    # does not have. (Its stack-clash test disassembles with the host's
+    # objdump, which cannot read ARM code: that test reports "unknown" on
+    # every architecture and fails none.)
+    hardening-check --nofortify --nocfprotection "$lib" 2> >(grep -v "can't disassemble" >&2) |
+        sed "s|$work/x/||" || fail "$arch: hardening-check"
+    # Only the C library at run time: on ARM the stack protector's guard
+    # value lives in glibc's dynamic loader, which is then needed too.
+    needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    [[ $needed =~ ^libc\.so\.6\ (ld-linux[-a-z0-9]*\.so\.[0-9]\ )?$ ]] || fail "$arch: needs $needed"
+    echo " NEEDED: $needed"
+    case $arch in
+        armel|armhf)
+            attrs=$(readelf -A "$lib")
+            [[ $attrs == *"Tag_CPU_arch: v7"$'\n'* ]] || fail "$arch: the packaged library is not ARMv7 code"
+            echo " readelf -A: $(grep -E 'Tag_CPU_arch:|Tag_ABI_VFP_args' <<<"$attrs" | tr -s ' ' | tr '\n' ';')" ;;
+    esac
+done
+
+step "ARM instruction counts of the library in the armel package"
+rm -rf "$work/armel" && dpkg-deb -x "$(deb armel "libstrutil$major")" "$work/armel"
+armel_dir=$work/armel/usr/lib/arm-linux-gnueabi
+cmake --preset arm >/dev/null
+cmake --build --preset arm --target insn_bench >/dev/null
+loaded=$(qemu-arm -L /usr/arm-linux-gnueabi -E LD_LIBRARY_PATH="$armel_dir" \
+         -E LD_TRACE_LOADED_OBJECTS=1 build/arm/bench/arm/insn_bench |
+         awk '$1 == "libstrutil.so.1" {print $3}')
+[ "$loaded" = "$armel_dir/libstrutil.so.$major" ] || fail "the benchmark loads $loaded"
+echo "insn_bench loads libstrutil.so.$major from the armel package"
+STRUTIL_ARM_LIBDIR=$armel_dir bash scripts/bench-arm.sh --check
+
+step "control data and contents"
+for arch in "${archs[@]}"; do
+    runtime=$(deb "$arch" "libstrutil$major")
+    devel=$(deb "$arch" libstrutil-dev)
+    t=$(triplet "$arch")
+    for p in "$runtime" "$devel"; do
+        [ "$(dpkg-deb -f "$p" Architecture)" = "$arch" ] || fail "$p: Architecture"
+        [ "$(dpkg-deb -f "$p" Multi-Arch)" = same ] || fail "$p: Multi-Arch"
+    done
+    depends=$(dpkg-deb -f "$runtime" Depends)
+    [[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] || fail "$runtime: Depends: $depends"
+    [ "$(dpkg-deb -f "$devel" Depends)" = "libstrutil$major (= $version-1)" ] \
+        || fail "$devel: Depends: $(dpkg-deb -f "$devel" Depends)"
+    dpkg-deb --ctrl-tarfile "$runtime" | tar -t | grep -v '/$' | sort | tr '\n' ' ' > "$work/control"
+    [ "$(cat "$work/control")" = "./control ./md5sums ./shlibs ./symbols ./triggers " ] \
+        || fail "$runtime: control members $(cat "$work/control")"
+    [ "$(dpkg-deb --ctrl-tarfile "$devel" | tar -t | grep -v '/$' | sort | tr '\n' ' ')" = "./control ./md5sums " ] \
+        || fail "$devel: control members"
+    [ "$(dpkg-deb --info "$runtime" shlibs)" = "libstrutil $major libstrutil$major (>= $version-1)" ] \
+        || fail "$runtime: shlibs: $(dpkg-deb --info "$runtime" shlibs)"
+    [ "$(dpkg-deb --info "$runtime" triggers)" = "activate-noawait ldconfig" ] || fail "$runtime: triggers"
+    # The symbols file is what dpkg-gensymbols reads from the library itself,
+    # plus the name of the package that builds against it.
+    rm -rf "$work/unpacked" && dpkg-deb -R "$runtime" "$work/unpacked"
+    dpkg-gensymbols -q -a"$arch" -v"$version" -p"libstrutil$major" -P"$work/unpacked" \
+        -e"$work/unpacked/usr/lib/$t/libstrutil.so.$version" -O"$work/symbols" 2>/dev/null
+    diff <(sort "$work/symbols") <(grep -v '^\*' "$work/unpacked/DEBIAN/symbols" | sort) \
+        || fail "$runtime: symbols file differs from dpkg-gensymbols"
+    grep -qx '\* Build-Depends-Package: libstrutil-dev' "$work/unpacked/DEBIAN/symbols" \
+        || fail "$runtime: symbols without Build-Depends-Package"
+    dpkg-deb --contents "$runtime" | awk '{print $6}' | grep -v '/$' | sort > "$work/runtime"
+    printf '%s\n' "./usr/lib/$t/libstrutil.so.$major" "./usr/lib/$t/libstrutil.so.$version" \
+        "./usr/share/doc/libstrutil$major/changelog.Debian.gz" \
+        "./usr/share/doc/libstrutil$major/copyright" | sort | diff - "$work/runtime" \
+        || fail "$runtime: contents differ"
+    dpkg-deb --contents "$devel" | awk '{print $6}' > "$work/devel"
+    for f in "./usr/lib/$t/libstrutil.so" "./usr/lib/$t/pkgconfig/strutil.pc" \
+             "./usr/lib/$t/cmake/strutil/strutilConfigVersion.cmake" \
+             ./usr/include/strutil.h ./usr/include/strutil/version.h \
+             ./usr/share/man/man3/strutil_nvp.3.gz ./usr/share/man/man3/nvp_find.3.gz; do
+        grep -qx "$f" "$work/devel" || fail "$devel: no $f"
+    done
+    ! grep -q 'libstrutil\.so\.' "$work/devel" || fail "$devel holds the shared object"
+    echo "$arch: Multi-Arch: same; libstrutil$major Depends: $depends; shlibs, symbols, ldconfig trigger, no maintainer scripts"
+done
+
+step "all four architectures installed side by side (dpkg sandbox)"
+# A dpkg database that knows this machine's C library under each
+# architecture, so that the dependencies are checked. dpkg refuses a
+# Multi-Arch: same package whose shared files differ from another
+# architecture's, so this also proves them byte-identical.
+sandbox=$work/dpkg
+admin=$sandbox/admin
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers" "$sandbox/root"
+: > "$admin/status"
+for arch in "${archs[@]}"; do
+    [ "$arch" = amd64 ] || dpkg --admindir="$admin" --force-not-root --add-architecture "$arch"
+    dpkg-query -s libc6:amd64 | sed "s/^Architecture: .*/Architecture: $arch/" >> "$admin/status"
+    echo >> "$admin/status"
+    : > "$admin/info/libc6:$arch.list"
+done
+all_debs=()
+for arch in "${archs[@]}"; do all_debs+=("$(deb "$arch" "libstrutil$major")" "$(deb "$arch" libstrutil-dev)"); done
+dpkg --instdir="$sandbox/root" --admindir="$admin" --force-not-root --force-script-chrootless \
+     -i "${all_debs[@]}" >/dev/null
+installed=$(dpkg-query --admindir="$admin" -W -f='${Package}:${Architecture} ${Status}\n' \
+            "libstrutil$major" libstrutil-dev | grep -c ' install ok installed$')
+[ "$installed" = 8 ] || fail "dpkg installed $installed of the 8 packages"
+echo "dpkg: libstrutil$major and libstrutil-dev installed for ${archs[*]}"
+for arch in "${archs[@]}"; do
+    libdir=$sandbox/root/usr/lib/$(triplet "$arch")
+    pc_dir=$libdir/pkgconfig
+    cc=$(cross_cc "$arch")
+    "$cc" -std=c99 -Wall -Wextra -pedantic -Werror \
+          "-DEXPECTED_VERSION=\"$(PKG_CONFIG_PATH=$pc_dir pkg-config --modversion strutil)\"" \
+          $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags strutil) tests/consumer/consumer.c \
+          -o "$work/consumer_$arch" $(PKG_CONFIG_PATH=$pc_dir pkg-config --libs strutil) \
+          "-Wl,-rpath,$libdir"
+    loaded=$(run_on "$arch" LD_TRACE_LOADED_OBJECTS=1 "$work/consumer_$arch" |
+             awk '$1 == "libstrutil.so.1" {print $3}')
+    [ "$loaded" = "$libdir/libstrutil.so.$major" ] || fail "$arch consumer loads $loaded"
+    echo "$arch consumer ($(file -b "$work/consumer_$arch" | cut -d, -f1-2)), against the sandboxed library:"
+    run_on "$arch" LC_ALL=C "$work/consumer_$arch"
+done
+
+step "ABI of the packaged libraries against abi/"
+for arch in "${archs[@]}"; do
+    lib=build/deb-$arch/libstrutil.so.$version
+    if ! abidiff --no-show-locs "abi/strutil-$arch.abi" "$lib" > "$work/abidiff"; then
+        cat "$work/abidiff"
+        fail "$lib: exported ABI differs from abi/strutil-$arch.abi (docs/packaging.md: ABI)"
+    fi
+    echo "$arch: exported ABI as in abi/strutil-$arch.abi"
+done
+
+echo
+echo "check-packages: all green"
