@@ -147,24 +147,31 @@ else()
   # internal helper can clash with one of its own, and whatever the library
   # runs at load time (constructors) comes with any function it calls. The
   # archive has no symbol versions; see docs/integrating.md.
-  foreach(tool CMAKE_LINKER CMAKE_OBJCOPY)
-    if(NOT ${tool})
-      message(FATAL_ERROR "BUILD_SHARED_LIBS=OFF needs the target's ld and "
-              "objcopy: set ${tool} (in the toolchain file or the cache)")
-    endif()
-  endforeach()
+  if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "BUILD_SHARED_LIBS=OFF needs the target's objcopy: "
+            "set CMAKE_OBJCOPY (in the toolchain file or the cache)")
+  endif()
   set(exports_text "")
   foreach(name ${STRUTIL_EXPORTS})
     string(APPEND exports_text "${name}\n")
   endforeach()
   set(exports_file "${PROJECT_BINARY_DIR}/strutil.exports")
   file(CONFIGURE OUTPUT "${exports_file}" CONTENT "${exports_text}")
+  # The relocatable link goes through the compiler driver, which knows the
+  # target's linker; section groups (COMDAT) are resolved there, since a
+  # group whose symbols became local could otherwise be dropped in favour of
+  # a consumer's copy while the library still refers to it.
+  set(target_option "")
+  if(CMAKE_CXX_COMPILER_TARGET)
+    set(target_option "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+  endif()
   set(linked_object "${PROJECT_BINARY_DIR}/strutil_linked.o")
   set(public_object "${PROJECT_BINARY_DIR}/strutil.o")
   add_custom_command(
     OUTPUT "${public_object}"
-    COMMAND "${CMAKE_LINKER}" -r --force-group-allocation
-            -o "${linked_object}" ${strutil_objects}
+    COMMAND "${CMAKE_CXX_COMPILER}" ${target_option} -nostdlib -r
+            -Wl,--force-group-allocation -o "${linked_object}"
+            ${strutil_objects}
     COMMAND "${CMAKE_OBJCOPY}" "--keep-global-symbols=${exports_file}"
             "${linked_object}" "${public_object}"
     DEPENDS ${STRUTIL_OBJECT_TARGETS} ${strutil_objects} "${exports_file}"

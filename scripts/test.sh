@@ -52,7 +52,7 @@ fi
 jobs=$(nproc)
 log_dir=$(mktemp -d)
 passed=0
-for preset in host host-sanitize arm armhf arm64; do
+for preset in host host-sanitize host-clang arm armhf arm64; do
     echo
     echo "=== $preset ==="
     cmake --preset "$preset" >/dev/null
@@ -65,6 +65,9 @@ done
 echo
 echo "=== install, packages and consumers ==="
 bash scripts/check-install.sh
+echo
+echo "=== integrator builds (scripts/check-integrator.sh) ==="
+bash scripts/check-integrator.sh
 rm -rf "$log_dir"
 
 # ARM instruction counts against their goals, fuzzing (20 s per target on

@@ -50,7 +50,7 @@ string(REPLACE "\n" ";" nm_lines "${nm_out}")
 set(actual)
 set(unversioned)
 foreach(line ${nm_lines})
-  if(line MATCHES "^[0-9a-fA-F]+ A ${node}$")
+  if(line MATCHES "^[0-9a-fA-F]+ A ${node}(@@${node})?$")
     continue()  # the symbol that names the version node itself
   elseif(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] ([^ @]+)(@@[^ ]+)?$")
     list(APPEND actual "${CMAKE_MATCH_1}")
