@@ -14,7 +14,9 @@
 #   clang      the Yocto build for the host with clang;
 #   add_subdirectory and FetchContent (from an archive of this checkout, no
 #              network): tests/consumer/embed, gcc with the shared library,
-#              clang with the static one.
+#              clang with the static one;
+#   big-endian a configure for a big-endian target (mips, clang), which must
+#              stop with a clear message.
 # Each library build must be free of compiler warnings, carry the
 # environment's flags (ARMv7 code, immediate binding), keep build paths out
 # of its bytes (DW_AT_comp_dir included) and keep the Unicode objects free of
@@ -220,6 +222,16 @@ done | tar --null -T - --transform 's,^,strutil/,' -czf "$work/strutil-src.tar.g
 embed fetchcontent "$clang_toolchain" OFF -DSTRUTIL_VIA=fetchcontent \
       -DSTRUTIL_URL="$work/strutil-src.tar.gz"
 echo "FetchContent: only strutil::strutil came in; a static program runs, no build path in the archive"
+
+step "a big-endian target is refused at configure time"
+be_toolchain=$(toolchain_file mips mips clang clang++)
+printf 'set(%s)\n' "CMAKE_C_COMPILER_TARGET mips-linux-gnu" "CMAKE_CXX_COMPILER_TARGET mips-linux-gnu" \
+    "CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY" >> "$be_toolchain"
+if yocto_cmake "$work/mips-build" "$be_toolchain" > "$work/mips.log" 2>&1; then
+    fail "a big-endian (mips) configure succeeded"
+fi
+grep -q 'supports little-endian targets only' "$work/mips.log" || { cat "$work/mips.log"; fail "no clear message for a big-endian target"; }
+grep -A2 'CMake Error' "$work/mips.log" | tail -2
 
 echo
 echo "check-integrator: all green"
