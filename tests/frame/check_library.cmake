@@ -3,19 +3,9 @@
 #    each as the default version of the node STRUTIL_<major>;
 #  - its SONAME is libstrutil.so.<major> and it needs only the C library;
 #  - no source or build path appears in its bytes.
-foreach(var NM READELF LIBRARY EXPORTS_DIR SOURCE_DIR BINARY_DIR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} not set")
-  endif()
-endforeach()
-
-file(GLOB lists "${EXPORTS_DIR}/*.txt")
-set(expected)
-foreach(f ${lists})
-  file(STRINGS "${f}" names REGEX "^[A-Za-z_][A-Za-z0-9_]*$")
-  list(APPEND expected ${names})
-endforeach()
-list(SORT expected)
+include("${CMAKE_CURRENT_LIST_DIR}/library_checks.cmake")
+strutil_require_vars(NM READELF LIBRARY EXPORTS_DIR SOURCE_DIR BINARY_DIR)
+strutil_expected_exports(expected "${EXPORTS_DIR}")
 
 execute_process(COMMAND "${READELF}" -d -V "${LIBRARY}"
                 OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
@@ -62,14 +52,7 @@ foreach(line ${nm_lines})
   endif()
 endforeach()
 list(SORT actual)
-if(NOT actual STREQUAL expected)
-  set(missing ${expected})
-  list(REMOVE_ITEM missing ${actual})
-  set(extra ${actual})
-  list(REMOVE_ITEM extra ${expected})
-  message(FATAL_ERROR "exported symbols differ from exports/*.txt\n"
-          "  missing: ${missing}\n  unexpected: ${extra}")
-endif()
+strutil_compare_names("${actual}" "${expected}" "exported symbols")
 if(unversioned)
   message(FATAL_ERROR "exports not at the default version ${node}: "
           "${unversioned}")
@@ -77,10 +60,4 @@ endif()
 list(LENGTH actual n)
 message(STATUS "exports: ${n} names, as listed, all at ${node}")
 
-foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}")
-  file(STRINGS "${LIBRARY}" hits REGEX ".*${dir}.*")
-  if(hits)
-    message(FATAL_ERROR "build path ${dir} found in ${LIBRARY}: ${hits}")
-  endif()
-endforeach()
-message(STATUS "no build path in the library")
+strutil_check_no_build_path("${LIBRARY}" "${SOURCE_DIR}" "${BINARY_DIR}")

@@ -5,19 +5,9 @@
 #  - that object defines exactly the names in exports/*.txt as global
 #    symbols, every other definition being local;
 #  - no source or build path appears in its bytes.
-foreach(var NM AR LIBRARY EXPORTS_DIR SOURCE_DIR BINARY_DIR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} not set")
-  endif()
-endforeach()
-
-file(GLOB lists "${EXPORTS_DIR}/*.txt")
-set(expected)
-foreach(f ${lists})
-  file(STRINGS "${f}" names REGEX "^[A-Za-z_][A-Za-z0-9_]*$")
-  list(APPEND expected ${names})
-endforeach()
-list(SORT expected)
+include("${CMAKE_CURRENT_LIST_DIR}/library_checks.cmake")
+strutil_require_vars(NM AR LIBRARY EXPORTS_DIR SOURCE_DIR BINARY_DIR)
+strutil_expected_exports(expected "${EXPORTS_DIR}")
 
 execute_process(COMMAND "${AR}" t "${LIBRARY}"
                 OUTPUT_VARIABLE members RESULT_VARIABLE rc
@@ -44,21 +34,8 @@ foreach(line ${nm_lines})
   endif()
 endforeach()
 list(SORT actual)
-if(NOT actual STREQUAL expected)
-  set(missing ${expected})
-  list(REMOVE_ITEM missing ${actual})
-  set(extra ${actual})
-  list(REMOVE_ITEM extra ${expected})
-  message(FATAL_ERROR "global symbols differ from exports/*.txt\n"
-          "  missing: ${missing}\n  unexpected: ${extra}")
-endif()
+strutil_compare_names("${actual}" "${expected}" "global symbols")
 list(LENGTH actual n)
 message(STATUS "${members}: ${n} global names, as listed; everything else local")
 
-foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}")
-  file(STRINGS "${LIBRARY}" hits REGEX ".*${dir}.*")
-  if(hits)
-    message(FATAL_ERROR "build path ${dir} found in ${LIBRARY}: ${hits}")
-  endif()
-endforeach()
-message(STATUS "no build path in the library")
+strutil_check_no_build_path("${LIBRARY}" "${SOURCE_DIR}" "${BINARY_DIR}")
