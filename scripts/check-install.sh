@@ -145,10 +145,10 @@ cmake -DNM=nm -DAR=ar -DLIBRARY="$static_lib" -DEXPORTS_DIR="$root/exports" \
       -P tests/frame/check_static_library.cmake
 build_c_consumer "$work/static-prefix/$libdir/pkgconfig" "$work/consumer_static" cc
 "$work/consumer_static"
-readelf -d "$work/consumer_static" | grep -q 'libstrutil' && fail "the static consumer needs a shared libstrutil"
-nm "$work/consumer_static" | grep -q ' T nvp_find$' || fail "nvp_find not linked into the static consumer"
+grep -q 'libstrutil' <<< "$(readelf -d "$work/consumer_static")" && fail "the static consumer needs a shared libstrutil"
+grep -q ' T nvp_find$' <<< "$(nm "$work/consumer_static")" || fail "nvp_find not linked into the static consumer"
 run_cxx_consumer "$work/static-prefix" "$work/cxx-static"
-readelf -d "$work/cxx-static/consumer_cxx20" | grep -q 'libstrutil' && fail "the static C++ consumer needs a shared libstrutil"
+grep -q 'libstrutil' <<< "$(readelf -d "$work/cxx-static/consumer_cxx20")" && fail "the static C++ consumer needs a shared libstrutil"
 echo "static consumers: libstrutil linked in, no shared libstrutil needed"
 
 step "Debian packages (scripts/package.sh)"

@@ -117,10 +117,9 @@ check_tree() {  # build-dir nm
 # No source or build path in a file's bytes, and the debug information's
 # working directories mapped to the relative name "build".
 check_paths() {  # file readelf
-    if strings -a "$1" | grep -e "$root" -e "$work" | head -3 | grep .; then
-        fail "$1 holds a build path"
-    fi
-    local dirs
+    local hits dirs
+    hits=$(strings -a "$1" | grep -e "$root" -e "$work" || true)
+    [ -z "$hits" ] || fail "$1 holds a build path: $(head -3 <<< "$hits")"
     dirs=$("$2" --debug-dump=info "$1" 2>/dev/null | sed -n 's/.*DW_AT_comp_dir.*: \(.*\)$/\1/p' | sort -u)
     [ -n "$dirs" ] || fail "$1: no debug information (CFLAGS has -g)"
     [ "$dirs" = build ] || fail "$1: DW_AT_comp_dir: $dirs"
@@ -148,8 +147,8 @@ for f in "libstrutil.so.$version" libstrutil.so.1 libstrutil.so pkgconfig/struti
 done
 check_tree "$b" arm-linux-gnueabi-nm
 check_paths "$lib" arm-linux-gnueabi-readelf
-arm-linux-gnueabi-readelf -A "$lib" | grep -q 'Tag_CPU_arch: v7' || fail "$lib: not ARMv7 code"
-arm-linux-gnueabi-readelf -d "$lib" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$lib: LDFLAGS (-z now) not applied"
+grep -q 'Tag_CPU_arch: v7' <<< "$(arm-linux-gnueabi-readelf -A "$lib")" || fail "$lib: not ARMv7 code"
+grep -q 'BIND_NOW\|FLAGS.*NOW' <<< "$(arm-linux-gnueabi-readelf -d "$lib")" || fail "$lib: LDFLAGS (-z now) not applied"
 build_c_consumer "$work/image/usr/lib/pkgconfig" "$work/consumer_arm" arm-linux-gnueabi-gcc \
     $arm_flags "-Wl,-rpath,$work/image/usr/lib"
 qemu-arm -L /usr/arm-linux-gnueabi "$work/consumer_arm"
@@ -183,7 +182,7 @@ DESTDIR=$work/image-clang cmake --build "$b" --target install > /dev/null
 lib=$work/image-clang/usr/lib/libstrutil.so.$version
 check_tree "$b" nm
 check_paths "$lib" readelf
-readelf -d "$lib" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$lib: LDFLAGS (-z now) not applied"
+grep -q 'BIND_NOW\|FLAGS.*NOW' <<< "$(readelf -d "$lib")" || fail "$lib: LDFLAGS (-z now) not applied"
 build_c_consumer "$work/image-clang/usr/lib/pkgconfig" "$work/consumer_clang" clang \
     "-Wl,-rpath,$work/image-clang/usr/lib"
 "$work/consumer_clang"
@@ -205,7 +204,7 @@ embed() {  # name toolchain-file shared(ON/OFF) via-arguments...
     (cd "$b-image" && find . -type f) | grep -v 'bin/embedded_consumer$' | grep . \
         && fail "$name: the subproject installed its own files"
     if [ "$shared" = OFF ]; then
-        ! readelf -d "$b/embedded_consumer" | grep -q libstrutil || fail "$name: needs a shared libstrutil"
+        ! grep -q libstrutil <<< "$(readelf -d "$b/embedded_consumer")" || fail "$name: needs a shared libstrutil"
         check_paths "$(find "$b" -name libstrutil.a)" readelf
     fi
     return 0
