@@ -1,15 +1,18 @@
-# What `cmake --install` puts under the prefix, by component:
+# What `cmake --install` puts under the prefix, by component (read when
+# STRUTIL_INSTALL is on, by default in the top-level project only):
 #   runtime  the shared object and its SONAME link;
-#   devel    headers, the link-time name libstrutil.so, the CMake package,
-#            the pkg-config file and the manual pages.
+#   devel    headers, the link-time name libstrutil.so (or, with
+#            BUILD_SHARED_LIBS=OFF, the archive libstrutil.a), the CMake
+#            package, the pkg-config file and the manual pages.
 # Every installed file that names another one does so relative to its own
 # location, so the tree can be installed with --prefix or DESTDIR and moved.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS strutil EXPORT strutilTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-                COMPONENT runtime NAMELINK_COMPONENT devel)
-install(DIRECTORY "${CMAKE_SOURCE_DIR}/include/"
+                COMPONENT runtime NAMELINK_COMPONENT devel
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT devel)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/"
                   "${STRUTIL_GENERATED_INCLUDE_DIR}/"
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT devel)
 
@@ -21,13 +24,13 @@ install(EXPORT strutilTargets NAMESPACE strutil::
         DESTINATION ${STRUTIL_CMAKE_INSTALL_DIR} COMPONENT devel)
 configure_package_config_file(
   "${CMAKE_CURRENT_LIST_DIR}/strutilConfig.cmake.in"
-  "${CMAKE_BINARY_DIR}/strutilConfig.cmake"
+  "${PROJECT_BINARY_DIR}/strutilConfig.cmake"
   INSTALL_DESTINATION ${STRUTIL_CMAKE_INSTALL_DIR})
 write_basic_package_version_file(
-  "${CMAKE_BINARY_DIR}/strutilConfigVersion.cmake"
+  "${PROJECT_BINARY_DIR}/strutilConfigVersion.cmake"
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES "${CMAKE_BINARY_DIR}/strutilConfig.cmake"
-              "${CMAKE_BINARY_DIR}/strutilConfigVersion.cmake"
+install(FILES "${PROJECT_BINARY_DIR}/strutilConfig.cmake"
+              "${PROJECT_BINARY_DIR}/strutilConfigVersion.cmake"
         DESTINATION ${STRUTIL_CMAKE_INSTALL_DIR} COMPONENT devel)
 
 # pkg-config file: the prefix is found from the file's own directory
@@ -48,16 +51,20 @@ else()
   set(STRUTIL_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/strutil.pc.in"
-               "${CMAKE_BINARY_DIR}/strutil.pc" @ONLY)
-install(FILES "${CMAKE_BINARY_DIR}/strutil.pc"
+               "${PROJECT_BINARY_DIR}/strutil.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/strutil.pc"
         DESTINATION ${pc_dir} COMPONENT devel)
 
 # Manual pages (devel): one page per family in section 3, compressed as
 # Debian installs them, and a link name per function (written by
 # scripts/gen-man.py in each page's "Link names:" comment).
-find_program(STRUTIL_GZIP gzip REQUIRED)
-file(GLOB man_pages CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/man/*.3")
-set(man_dir "${CMAKE_BINARY_DIR}/man/man3")
+find_program(STRUTIL_GZIP gzip)
+if(NOT STRUTIL_GZIP)
+  message(FATAL_ERROR "gzip is needed to install the manual pages "
+          "(or configure with -DSTRUTIL_INSTALL=OFF)")
+endif()
+file(GLOB man_pages CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/man/*.3")
+set(man_dir "${PROJECT_BINARY_DIR}/man/man3")
 file(MAKE_DIRECTORY "${man_dir}")
 set(man_outputs)
 set(man_links)

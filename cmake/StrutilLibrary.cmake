@@ -1,44 +1,28 @@
+# libstrutil: one object library per group, linked into the library
+# `strutil` (alias strutil::strutil) and, for tests of internal helpers, into
+# a static archive that is never installed. The library is shared unless
+# BUILD_SHARED_LIBS is OFF; both kinds export exactly the names in
+# exports/*.txt and nothing else.
 include(GNUInstallDirs)
 
-# libstrutil: one object library per group, linked into the shared library
-# and, for tests of internal helpers, into a static archive.
+if(DEFINED BUILD_SHARED_LIBS AND NOT BUILD_SHARED_LIBS)
+  set(STRUTIL_SHARED OFF)
+else()
+  set(STRUTIL_SHARED ON)
+endif()
 
 # Warnings for the project's own library code.
 add_library(strutil_warnings INTERFACE)
 target_compile_options(strutil_warnings INTERFACE
-  -Wall -Wextra -Werror -Wshadow -Wconversion -Wcast-qual -Wold-style-cast
-  -Wmissing-declarations)
-
-# STRUTIL_WERROR=OFF: removes -Werror from every target defined under dir
-# and its subdirectories, for compilers that warn where ours do not.
-function(strutil_drop_werror dir)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    foreach(property COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS)
-      get_target_property(options ${target} ${property})
-      if(options)
-        list(REMOVE_ITEM options -Werror)
-        set_property(TARGET ${target} PROPERTY ${property} "${options}")
-      endif()
-    endforeach()
-  endforeach()
-  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(subdir ${subdirs})
-    strutil_drop_werror("${subdir}")
-  endforeach()
-endfunction()
-if(NOT STRUTIL_WERROR)
-  # Once every directory is read, so that all targets are seen.
-  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}"
-                 CALL strutil_drop_werror "${CMAKE_SOURCE_DIR}")
-endif()
+  -Wall -Wextra ${STRUTIL_WERROR_OPTION} -Wshadow -Wconversion -Wcast-qual
+  -Wold-style-cast -Wmissing-declarations)
 
 # The library needs no C++ runtime: no exceptions, no RTTI.
 add_library(strutil_lib_flags INTERFACE)
 target_compile_options(strutil_lib_flags INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 target_include_directories(strutil_lib_flags INTERFACE
-  ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
+  ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(strutil_lib_flags INTERFACE STRUTIL_BUILDING)
 target_link_libraries(strutil_lib_flags INTERFACE strutil_warnings)
 
@@ -46,7 +30,7 @@ set(STRUTIL_GROUPS nvp zqconvert strutil unicode)
 set(STRUTIL_OBJECT_TARGETS)
 foreach(group internal ${STRUTIL_GROUPS})
   file(GLOB group_sources CONFIGURE_DEPENDS
-       "${CMAKE_SOURCE_DIR}/src/${group}/*.cpp")
+       "${PROJECT_SOURCE_DIR}/src/${group}/*.cpp")
   if(NOT group_sources)
     continue()
   endif()
@@ -82,7 +66,7 @@ if(STRUTIL_NEON AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)")
   endif()
   foreach(group ${STRUTIL_GROUPS})
     file(GLOB neon_sources CONFIGURE_DEPENDS
-         "${CMAKE_SOURCE_DIR}/src/${group}/neon/*.cpp")
+         "${PROJECT_SOURCE_DIR}/src/${group}/neon/*.cpp")
     if(neon_sources AND TARGET strutil_${group})
       target_sources(strutil_${group} PRIVATE ${neon_sources})
       set_source_files_properties(${neon_sources} PROPERTIES
@@ -93,13 +77,16 @@ if(STRUTIL_NEON AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)")
   endforeach()
 endif()
 
-# The Unicode group calls nothing, not even the C library: stop GCC from
-# turning loops into memcpy/memset calls and from adding stack-protector or
-# unwinder references.
+# The Unicode group calls nothing, not even the C library: stop the compiler
+# from turning loops into memcpy/memset calls (GCC's loop distribution,
+# clang's idiom recognition, which -fno-builtin turns off) and from adding
+# stack-protector or unwinder references.
 if(TARGET strutil_unicode)
   target_compile_options(strutil_unicode PRIVATE
-    -fno-tree-loop-distribute-patterns -fno-stack-protector
-    -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables)
+    -fno-stack-protector -fno-exceptions -fno-unwind-tables
+    -fno-asynchronous-unwind-tables
+    $<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>
+    $<$<CXX_COMPILER_ID:Clang,AppleClang>:-fno-builtin>)
 endif()
 
 set(strutil_objects)
@@ -115,7 +102,7 @@ endforeach()
 # alone would still export.
 set(STRUTIL_VERSION_NODE "STRUTIL_${PROJECT_VERSION_MAJOR}")
 file(GLOB STRUTIL_EXPORT_LISTS CONFIGURE_DEPENDS
-     "${CMAKE_SOURCE_DIR}/exports/*.txt")
+     "${PROJECT_SOURCE_DIR}/exports/*.txt")
 set(STRUTIL_EXPORTS)
 foreach(list_file ${STRUTIL_EXPORT_LISTS})
   file(STRINGS "${list_file}" names REGEX "^[A-Za-z_][A-Za-z0-9_]*$")
@@ -127,46 +114,88 @@ foreach(name ${STRUTIL_EXPORTS})
   string(APPEND map_text "    ${name};\n")
 endforeach()
 string(APPEND map_text "  local:\n    *;\n};\n")
-set(STRUTIL_VERSION_SCRIPT "${CMAKE_BINARY_DIR}/strutil.map")
+set(STRUTIL_VERSION_SCRIPT "${PROJECT_BINARY_DIR}/strutil.map")
 file(CONFIGURE OUTPUT "${STRUTIL_VERSION_SCRIPT}" CONTENT "${map_text}")
 
 # The version macros, generated from the project version.
-set(STRUTIL_GENERATED_INCLUDE_DIR "${CMAKE_BINARY_DIR}/include")
+set(STRUTIL_GENERATED_INCLUDE_DIR "${PROJECT_BINARY_DIR}/include")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/version.h.in"
                "${STRUTIL_GENERATED_INCLUDE_DIR}/strutil/version.h" @ONLY)
 
-add_library(strutil SHARED ${strutil_objects})
+if(STRUTIL_SHARED)
+  add_library(strutil SHARED ${strutil_objects})
+  set_target_properties(strutil PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    LINK_DEPENDS "${STRUTIL_VERSION_SCRIPT}")
+  # libgcc is linked statically: on the soft-float target the floating-point
+  # and 64-bit division helpers would otherwise need libgcc_s.so.1 at run
+  # time. --as-needed drops libstdc++, which nothing in the library uses.
+  target_link_options(strutil PRIVATE
+    "LINKER:--version-script=${STRUTIL_VERSION_SCRIPT}"
+    "LINKER:--as-needed"
+    -static-libgcc)
+  # Every symbol the library uses must come from the objects or from the C
+  # library (sanitizer runtimes are resolved by the executable instead).
+  if(NOT STRUTIL_SANITIZE)
+    target_link_options(strutil PRIVATE "LINKER:-z,defs")
+  endif()
+else()
+  # libstrutil.a holds one relocatable object linked from all the library's
+  # objects, in which every name but the exported ones is made local: a
+  # static consumer sees the same names as users of the shared library, no
+  # internal helper can clash with one of its own, and whatever the library
+  # runs at load time (constructors) comes with any function it calls. The
+  # archive has no symbol versions; see docs/integrating.md.
+  if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "BUILD_SHARED_LIBS=OFF needs the target's objcopy: "
+            "set CMAKE_OBJCOPY (in the toolchain file or the cache)")
+  endif()
+  set(exports_text "")
+  foreach(name ${STRUTIL_EXPORTS})
+    string(APPEND exports_text "${name}\n")
+  endforeach()
+  set(exports_file "${PROJECT_BINARY_DIR}/strutil.exports")
+  file(CONFIGURE OUTPUT "${exports_file}" CONTENT "${exports_text}")
+  # The relocatable link goes through the compiler driver, which knows the
+  # target's linker; section groups (COMDAT) are resolved there, since a
+  # group whose symbols became local could otherwise be dropped in favour of
+  # a consumer's copy while the library still refers to it.
+  set(target_option "")
+  if(CMAKE_CXX_COMPILER_TARGET)
+    set(target_option "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+  endif()
+  set(linked_object "${PROJECT_BINARY_DIR}/strutil_linked.o")
+  set(public_object "${PROJECT_BINARY_DIR}/strutil.o")
+  add_custom_command(
+    OUTPUT "${public_object}"
+    COMMAND "${CMAKE_CXX_COMPILER}" ${target_option} -nostdlib -r
+            -Wl,--force-group-allocation -o "${linked_object}"
+            ${strutil_objects}
+    COMMAND "${CMAKE_OBJCOPY}" "--keep-global-symbols=${exports_file}"
+            "${linked_object}" "${public_object}"
+    DEPENDS ${STRUTIL_OBJECT_TARGETS} ${strutil_objects} "${exports_file}"
+    COMMENT "Linking the library objects into strutil.o (exported names only)"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_library(strutil STATIC "${public_object}")
+  set_source_files_properties("${public_object}" PROPERTIES
+                              EXTERNAL_OBJECT ON GENERATED ON)
+  # Consumers link it as C: the library needs no C++ runtime.
+  set_target_properties(strutil PROPERTIES LINKER_LANGUAGE C)
+endif()
+add_library(strutil::strutil ALIAS strutil)
 target_include_directories(strutil PUBLIC
-  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
   $<BUILD_INTERFACE:${STRUTIL_GENERATED_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-set_target_properties(strutil PROPERTIES
-  VERSION ${PROJECT_VERSION}
-  SOVERSION ${PROJECT_VERSION_MAJOR}
-  LINK_DEPENDS "${STRUTIL_VERSION_SCRIPT}")
-# libgcc is linked statically: on the soft-float target the floating-point
-# and 64-bit division helpers would otherwise need libgcc_s.so.1 at run time.
-# --as-needed drops libstdc++, which nothing in the library uses.
-target_link_options(strutil PRIVATE
-  "LINKER:--version-script=${STRUTIL_VERSION_SCRIPT}"
-  "LINKER:--as-needed"
-  -static-libgcc)
 
 # Same objects, for tests that reach internal helpers; built only when a
 # target links it, and never installed.
 add_library(strutil_static STATIC EXCLUDE_FROM_ALL ${strutil_objects})
 target_include_directories(strutil_static PUBLIC
-  ${CMAKE_SOURCE_DIR}/include ${STRUTIL_GENERATED_INCLUDE_DIR}
-  ${CMAKE_SOURCE_DIR}/src)
+  ${PROJECT_SOURCE_DIR}/include ${STRUTIL_GENERATED_INCLUDE_DIR}
+  ${PROJECT_SOURCE_DIR}/src)
 # Tests of the kernels call the NEON ones directly where they are built.
 if(STRUTIL_NEON_KERNELS)
   target_compile_definitions(strutil_static PUBLIC STRUTIL_NEON_KERNELS=1)
-endif()
-
-include("${CMAKE_CURRENT_LIST_DIR}/StrutilInstall.cmake")
-
-# Every symbol the library uses must come from the objects or from the C
-# library (sanitizer runtimes are resolved by the executable instead).
-if(NOT STRUTIL_SANITIZE)
-  target_link_options(strutil PRIVATE "LINKER:-z,defs")
 endif()

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Checks libstrutil as its users meet it, from the installed tree only:
-#   - build options: a plain configure needs no GoogleTest, BUILD_TESTING and
-#     STRUTIL_WERROR are honoured, the static archive is built only for tests;
+#   - build options: BUILD_TESTING on by default (a clear error without the
+#     GoogleTest sources), OFF builds the library and example alone and
+#     STRUTIL_BUILD_TESTS=OFF still overrides it; -Werror only with
+#     STRUTIL_WERROR; the tests' archive of internal objects built only for
+#     tests;
 #   - `cmake --install --prefix`, DESTDIR and a moved prefix, each used by a
 #     C99 program through pkg-config and a C++98/11/20 one through
 #     find_package(strutil 1.0), which must refuse other versions;
 #   - Python ctypes calls, with a contract violation in a child process;
 #   - the ARM install, its C program built through pkg-config, run under qemu-arm;
+#   - the static library (BUILD_SHARED_LIBS=OFF): one object exporting only
+#     the public names, installed, and used by the C program (pkg-config)
+#     and the C++ ones (find_package), linked statically;
 #   - the manual pages: in step with the headers, clean for groff, and found
 #     by man under every function name.
 # Needs the host and arm trees that scripts/test.sh builds (build/host,
@@ -53,20 +59,27 @@ run_cxx_consumer() {
 }
 
 step "build options"
-cmake -S . -B "$work/plain" -G Ninja -DSTRUTIL_GTEST_SOURCE_DIR="$work/none" >/dev/null \
-    || fail "a plain configure without GoogleTest failed"
-[ ! -e "$work/plain/tests" ] || fail "tests configured without GoogleTest"
+if cmake -S . -B "$work/refused" -G Ninja -DSTRUTIL_GTEST_SOURCE_DIR="$work/none" \
+         > "$work/plain.log" 2>&1; then
+    fail "a default configure without GoogleTest succeeded (BUILD_TESTING is on by default)"
+fi
+grep -q 'BUILD_TESTING=OFF' "$work/plain.log" || { cat "$work/plain.log"; fail "no hint at -DBUILD_TESTING=OFF"; }
+cmake -S . -B "$work/plain" -G Ninja --no-warn-unused-cli -DSTRUTIL_GTEST_SOURCE_DIR="$work/none" -DBUILD_TESTING=OFF >/dev/null \
+    || fail "a configure with BUILD_TESTING=OFF without GoogleTest failed"
+[ ! -e "$work/plain/tests" ] || fail "BUILD_TESTING=OFF still configures tests"
 ninja -C "$work/plain" -t commands > "$work/plain.commands"
-grep -q -- '-Werror' "$work/plain.commands" || fail "-Werror missing by default"
+! grep -q -- '-Werror' "$work/plain.commands" || fail "-Werror on by default"
 ! grep -q 'libstrutil_static\.a' "$work/plain.commands" \
     || fail "static archive built although no test uses it"
-cmake -S . -B "$work/options" -G Ninja -DBUILD_TESTING=OFF -DSTRUTIL_WERROR=OFF >/dev/null
-[ ! -e "$work/options/tests" ] || fail "BUILD_TESTING=OFF still configures tests"
+cmake -S . -B "$work/options" -G Ninja -DBUILD_TESTING=ON -DSTRUTIL_BUILD_TESTS=OFF \
+      -DSTRUTIL_WERROR=ON >/dev/null
+[ ! -e "$work/options/tests" ] || fail "STRUTIL_BUILD_TESTS=OFF does not override BUILD_TESTING"
 ninja -C "$work/options" -t commands > "$work/options.commands"
-! grep -q -- '-Werror' "$work/options.commands" || fail "STRUTIL_WERROR=OFF still compiles with -Werror"
+grep -q -- '-Werror' "$work/options.commands" || fail "STRUTIL_WERROR=ON compiles without -Werror"
 grep -q 'libstrutil_static\.a' "$host_tree/build.ninja" || fail "tests lost the static archive"
-echo "plain configure without GoogleTest: library and example only, -Werror on;"
-echo "BUILD_TESTING=OFF: no tests; STRUTIL_WERROR=OFF: no -Werror; static archive only with tests"
+echo "default configure without GoogleTest: refused, naming -DBUILD_TESTING=OFF;"
+echo "BUILD_TESTING=OFF: library and example only, no -Werror; STRUTIL_BUILD_TESTS=OFF overrides;"
+echo "STRUTIL_WERROR=ON: -Werror; tests' static archive only with tests"
 
 step "install into a temporary prefix"
 prefix=$work/prefix
@@ -114,6 +127,25 @@ cmake --install "$arm_tree" --prefix "$work/arm" >/dev/null
 build_c_consumer "$work/arm/$arm_libdir/pkgconfig" "$work/consumer_arm" arm-linux-gnueabi-gcc
 [[ $(file "$work/consumer_arm") == *"ARM, EABI5"* ]] || fail "the ARM consumer is no ARM EABI5 program"
 qemu-arm -L /usr/arm-linux-gnueabi "$work/consumer_arm"
+
+step "static library (BUILD_SHARED_LIBS=OFF), installed, consumers linked statically"
+cmake -S . -B "$work/static" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+      -DBUILD_TESTING=OFF -DSTRUTIL_BUILD_EXAMPLES=OFF -DSTRUTIL_WERROR=ON >/dev/null
+cmake --build "$work/static" -j "$jobs" >/dev/null
+cmake --install "$work/static" --prefix "$work/static-prefix" >/dev/null
+static_lib=$work/static-prefix/$libdir/libstrutil.a
+[ -f "$static_lib" ] || fail "not installed: $libdir/libstrutil.a"
+[ -z "$(find "$work/static-prefix" -name 'libstrutil.so*')" ] || fail "a static build installed a shared object"
+cmake -DNM=nm -DAR=ar -DLIBRARY="$static_lib" -DEXPORTS_DIR="$root/exports" \
+      -DSOURCE_DIR="$root" -DBINARY_DIR="$work/static" \
+      -P tests/frame/check_static_library.cmake
+build_c_consumer "$work/static-prefix/$libdir/pkgconfig" "$work/consumer_static" cc
+"$work/consumer_static"
+grep -q 'libstrutil' <<< "$(readelf -d "$work/consumer_static")" && fail "the static consumer needs a shared libstrutil"
+grep -q ' T nvp_find$' <<< "$(nm "$work/consumer_static")" || fail "nvp_find not linked into the static consumer"
+run_cxx_consumer "$work/static-prefix" "$work/cxx-static"
+grep -q 'libstrutil' <<< "$(readelf -d "$work/cxx-static/consumer_cxx20")" && fail "the static C++ consumer needs a shared libstrutil"
+echo "static consumers: libstrutil linked in, no shared libstrutil needed"
 
 step "manual pages"
 python3 scripts/gen-man.py --check

@@ -54,7 +54,7 @@ fi
 jobs=$(nproc)
 log_dir=$(mktemp -d)
 passed=0
-for preset in host host-sanitize arm armhf arm64; do
+for preset in host host-sanitize host-clang arm armhf arm64; do
     echo
     echo "=== $preset ==="
     cmake --preset "$preset" >/dev/null
@@ -68,6 +68,9 @@ echo
 echo "=== install, packages and consumers ==="
 bash scripts/check-install.sh
 bash scripts/check-packages.sh
+echo
+echo "=== integrator builds (scripts/check-integrator.sh) ==="
+bash scripts/check-integrator.sh
 rm -rf "$log_dir"
 
 # ARM instruction counts against their goals, fuzzing (20 s per target on
