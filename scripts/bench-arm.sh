@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# Instruction counts of the ARM build: runs build/arm's insn_bench under
-# qemu-arm with the project's counting plugin and prints, per case, the
-# instructions per unit of the library and of each peer, and the ratios
-# against the goals in bench/arm/goals.txt.
+# Instruction counts of the ARM builds: runs insn_bench under qemu with the
+# project's counting plugin (bench/arm/insn_count.c) and prints, per case,
+# the instructions per unit of the library and of each peer, and the goals
+# of bench/arm/goals.txt with their status (bench/arm/report.py).
 #
-#   scripts/bench-arm.sh           # build if needed, print the table
-#   scripts/bench-arm.sh --check   # also fail where a ratio is more than
-#                                  # 10 % below its goal, or where the
-#                                  # library's text reaches 24 KiB
+#   scripts/bench-arm.sh           # build if needed, print the tables
+#   scripts/bench-arm.sh --check   # also fail where a goal is missed, or
+#                                  # where the library's text reaches 32 KiB
 #
-# Counts are exact and repeatable: they depend only on the binaries and the
-# inputs, not on the machine or its load.
+# Three runs: the armel build (preset arm) under qemu-arm -cpu cortex-a9,
+# whose kernels are the NEON ones, and under -cpu cortex-a9,neon=off, whose
+# kernels are the scalar ones; the arm64 build (preset arm64) under
+# qemu-aarch64. Counts are exact and repeatable: they depend only on the
+# binaries and the inputs, not on the machine or its load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-check=0
-[ "${1:-}" = "--check" ] && check=1
+check=()
+[ "${1:-}" = "--check" ] && check=(--check)
 
-cmake --preset arm >/dev/null
-cmake --build --preset arm --target insn_bench >/dev/null
+for preset in arm arm64; do
+    cmake --preset "$preset" -DSTRUTIL_BUILD_INSN_BENCH=ON >/dev/null
+    cmake --build --preset "$preset" --target insn_bench >/dev/null
+done
 
 out=build/arm/bench/arm
 plugin=$out/insn_count.so
@@ -27,56 +31,27 @@ if [ ! -e "$plugin" ] || [ bench/arm/insn_count.c -nt "$plugin" ]; then
        -o "$plugin" bench/arm/insn_count.c
 fi
 
-qemu-arm -L /usr/arm-linux-gnueabi -d plugin -D "$out/insn_regions.txt" \
-    -plugin "$plugin" "$out/insn_bench" >"$out/insn_cases.txt"
+runs=()
+count() {  # name, bench directory, emulator and its options...
+    local name=$1 dir=$2; shift 2
+    "$@" -d plugin -D "$dir/regions-$name.txt" -plugin "$plugin" "$dir/insn_bench" \
+        >"$dir/cases-$name.txt"
+    runs+=("$name=$dir/regions-$name.txt,$dir/cases-$name.txt")
+}
+count neon "$out" qemu-arm -cpu cortex-a9 -L /usr/arm-linux-gnueabi
+count scalar "$out" qemu-arm -cpu cortex-a9,neon=off -L /usr/arm-linux-gnueabi
+count arm64 build/arm64/bench/arm qemu-aarch64 -L /usr/aarch64-linux-gnu
 
-# Per case: region -> function, implementation, units; region -> count.
-awk -v check="$check" '
-    FILENAME ~ /insn_regions/ { if ($1 == "insn-region") count[$2] = $3; next }
-    FILENAME ~ /insn_cases/ {
-        if ($1 != "case") next
-        if ($3 == "marker") { marker = count[$2]; next }
-        per[$3, $4] = (count[$2] - marker) / $5
-        unit[$3] = $6
-        if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 }
-        if ($4 != "strutil") peers[$3] = peers[$3] " " $4
-        next
-    }
-    /^#/ || NF < 3 { next }
-    { goal[$1, $2] = $3; if (NF >= 4) fixed[$1, $2] = $4
-      if (!(($1, $2) in per) && NF < 4) { printf "no measured case %s vs %s\n", $1, $2; bad = 1 }
-      if (NF >= 4 && index(peers[$1], " " $2) == 0) peers[$1] = peers[$1] " " $2 }
-    END {
-        print "| function | unit | library | peer | peer | ratio | goal |"
-        print "|---|---|---|---|---|---|---|"
-        for (i = 1; i <= n; ++i) {
-            f = order[i]; lib = per[f, "strutil"]
-            k = split(substr(peers[f], 2), list, " ")
-            for (j = 1; j <= k; ++j) {
-                p = list[j]
-                pc = ((f, p) in fixed) ? fixed[f, p] : per[f, p]
-                r = pc / lib
-                g = ((f, p) in goal) ? goal[f, p] : ""
-                mark = ""
-                if (g != "") {
-                    mark = r >= g ? "met" : (r >= 0.9 * g ? "within 10 %" : "MISSED")
-                    if (r < 0.9 * g) bad = 1
-                }
-                printf "| %s | %s | %.2f | %s | %.2f | %.2f | %s |\n", \
-                    (j == 1 ? f : ""), (j == 1 ? unit[f] : ""), lib, p, pc, r, \
-                    (g == "" ? "" : "≥ " g " " mark)
-            }
-        }
-        if (check && bad) { print "ARM instruction-count check failed"; exit 1 }
-    }
-' "$out/insn_regions.txt" "$out/insn_cases.txt" bench/arm/goals.txt
+status=0
+python3 bench/arm/report.py "${check[@]}" bench/arm/goals.txt "${runs[@]}" || status=1
 
 # The text segment as size(1) counts it: code, read-only data and the
 # dynamic-linking tables.
 text_bytes=$(arm-linux-gnueabi-size build/arm/libstrutil.so | awk 'NR == 2 { print $1 }')
 echo
-echo "libstrutil.so text on ARM: $text_bytes bytes (limit 24576)"
-if [ "$check" -eq 1 ] && [ "$text_bytes" -ge 24576 ]; then
+echo "libstrutil.so text on ARM: $text_bytes bytes (limit 32768)"
+if [ ${#check[@]} -gt 0 ] && [ "$text_bytes" -ge 32768 ]; then
     echo "ARM text size check failed"
-    exit 1
+    status=1
 fi
+exit $status

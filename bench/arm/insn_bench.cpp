@@ -1,8 +1,9 @@
-// Instructions per unit of work on the ARM target: every library function
+// Instructions per unit of work on the ARM targets: every library function
 // with a fast path, and the plain code it is measured against, on the same
-// inputs as the host benchmarks (smaller, since counting is exact). Run under
-// qemu-arm with the insn_count plugin (scripts/bench-arm.sh); each case is one
-// marked region, and this program prints what each region is:
+// inputs as the host benchmarks (smaller, since counting is exact), and the
+// cost of short calls. Run under qemu-arm (ARMv7-A, with and without NEON)
+// or qemu-aarch64 with the insn_count plugin (scripts/bench-arm.sh); each
+// case is one marked region, and this program prints what each region is:
 //
 //   case <region> <function> <implementation> <units> <unit>
 //
@@ -135,6 +136,58 @@ void unicode_cases() {
     }
     iconv_close(to_utf8);
     iconv_close(from_utf8);
+
+    const std::vector<unsigned char> four = make_four_byte_text(text_bytes);
+    auto valid = [](bool ok) { if (!ok) fail("a four-byte text did not validate"); };
+    measure("utf8_validate/four", "strutil", four.size(), "byte",
+            [&] { valid(utf8_validate(four.data(), four.size()) == 1); });
+    measure("utf8_validate/four", "plain", four.size(), "byte",
+            [&] { valid(plain_validate(four.data(), four.size()) == 1); });
+}
+
+// Short calls, where a vector kernel's set-up could cost more than it
+// saves: short_calls calls of n bytes (units for the encoder, bytes of
+// input for the others) at as many places of the Latin text, each slice
+// starting at a character; counted per call.
+void short_cases() {
+    constexpr std::size_t short_calls = 200;
+    const Text t = make_text(Kind::latin, text_bytes);
+    std::vector<std::size_t> starts;  // byte offset of each character
+    for (std::size_t i = 0; i < t.utf8.size(); ++i)
+        if ((t.utf8[i] & 0xC0) != 0x80) starts.push_back(i);
+    const CodecData d = make_codec_data(256);
+    for (std::size_t n : {8, 16, 24, 32, 48, 64}) {
+        const std::string suffix = "/" + std::to_string(n);
+        std::vector<unsigned char> out8(3 * n + 16);
+        std::vector<std::uint16_t> out16(n + 16);
+        std::vector<char> hex(2 * n + 1);
+        std::vector<unsigned char> bytes(n + 1);
+        std::size_t consumed = 0;
+        measure(("short_validate" + suffix).c_str(), "strutil", short_calls, "call", [&] {
+            int sum = 0;
+            for (std::size_t k = 0; k < short_calls; ++k)
+                sum += utf8_validate(t.utf8.data() + starts[k * 97], n);
+            asm volatile("" : : "r"(sum));
+        });
+        measure(("short_decode" + suffix).c_str(), "strutil", short_calls, "call", [&] {
+            for (std::size_t k = 0; k < short_calls; ++k)
+                zqclib_UTF8toUCS2(t.utf8.data() + starts[k * 97], n, out16.data(), out16.size(),
+                                  &consumed);
+        });
+        measure(("short_encode" + suffix).c_str(), "strutil", short_calls, "call", [&] {
+            for (std::size_t k = 0; k < short_calls; ++k)
+                zqclib_UCS2toUTF8(t.units.data() + k * 97, n, out8.data(), out8.size(),
+                                  &consumed);
+        });
+        measure(("short_byte2hex" + suffix).c_str(), "strutil", short_calls, "call", [&] {
+            for (std::size_t k = 0; k < short_calls; ++k)
+                zq_byte2hex(hex.data(), hex.size(), d.bytes.data() + k % 64, n);
+        });
+        measure(("short_hex2byte" + suffix).c_str(), "strutil", short_calls, "call", [&] {
+            for (std::size_t k = 0; k < short_calls; ++k)
+                zq_hex2byte(bytes.data(), bytes.size(), d.text.data() + 2 * (k % 64), 2 * n);
+        });
+    }
 }
 
 template <typename N, typename Format>
@@ -172,21 +225,21 @@ void hex_cases() {
     const CodecData d = make_codec_data(codec_bytes);
     std::vector<char> text(2 * codec_bytes + 1);
     std::vector<unsigned char> bytes(codec_bytes + 1);
+    // Checked outside the regions, so that memcmp is not counted.
     auto same_bytes = [&] {
         if (std::memcmp(bytes.data(), d.bytes.data(), codec_bytes) != 0) fail("hex2byte differs");
+        bytes.assign(bytes.size(), 0);
     };
     measure("byte2hex", "strutil", codec_bytes, "byte",
             [&] { zq_byte2hex(text.data(), text.size(), d.bytes.data(), codec_bytes); });
     measure("byte2hex", "table", codec_bytes, "byte",
             [&] { peer_table_byte2hex(text.data(), d.bytes.data(), codec_bytes); });
-    measure("hex2byte", "strutil", codec_bytes, "byte", [&] {
-        zq_hex2byte(bytes.data(), bytes.size(), d.text.data(), d.text.size());
-        same_bytes();
-    });
-    measure("hex2byte", "table", codec_bytes, "byte", [&] {
-        peer_table_hex2byte(bytes.data(), d.text.data(), d.text.size());
-        same_bytes();
-    });
+    measure("hex2byte", "strutil", codec_bytes, "byte",
+            [&] { zq_hex2byte(bytes.data(), bytes.size(), d.text.data(), d.text.size()); });
+    same_bytes();
+    measure("hex2byte", "table", codec_bytes, "byte",
+            [&] { peer_table_hex2byte(bytes.data(), d.text.data(), d.text.size()); });
+    same_bytes();
 }
 
 void nvp_cases() {
@@ -227,6 +280,7 @@ int main() {
     // The cost of the markers themselves, subtracted from every region.
     measure("marker", "empty", 1, "region", [] {});
     unicode_cases();
+    short_cases();
     format_cases();
     hex_cases();
     nvp_cases();

@@ -99,6 +99,33 @@ inline Text make_text(Kind kind, std::size_t max_bytes) {
     return t;
 }
 
+// UTF-8 text of mostly four-byte characters (emoji and supplementary
+// ideographs, U+1F300 to U+1FAFF and U+20000 to U+2A6DF) with a space after
+// every few, at most max_bytes bytes. UCS-2 cannot hold these characters, so
+// only validation reads it.
+inline std::vector<unsigned char> make_four_byte_text(std::size_t max_bytes) {
+    std::mt19937 rng(20261224u);
+    std::vector<unsigned char> b;
+    for (;;) {
+        unsigned char c[4];
+        std::size_t n = 1;
+        if (rng() % 6 == 0) {
+            c[0] = 0x20;
+        } else {
+            const std::uint32_t cp = rng() % 2 == 0 ? 0x1F300 + rng() % 0x800
+                                                    : 0x20000 + rng() % 0xA6E0;
+            c[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            c[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            c[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            c[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+            n = 4;
+        }
+        if (b.size() + n > max_bytes) break;
+        b.insert(b.end(), c, c + n);
+    }
+    return b;
+}
+
 // ---- numbers for formatting --------------------------------------------------
 
 // Length 1 to 10 decimal digits uniformly, then a number of that length

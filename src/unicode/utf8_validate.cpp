@@ -57,8 +57,8 @@ bool valid_sequence(const unsigned char *p, size_t left) noexcept {
 
 // In a text of at least run_bytes bytes, while a word's bytes are left, one
 // word read at a character tells it apart by its low bytes: ASCII (skipped
-// word by word), a whole two- or three-byte sequence checked in one step,
-// anything else the general test of one sequence. The last bytes, fewer
+// word by word), a whole two-, three- or four-byte sequence checked in one
+// step, anything else the general test of one sequence. The last bytes, fewer
 // than a word, and the bytes of a shorter text take the general test for
 // every character that is not ASCII. Every defect ends the scan with 0.
 int strutil::unicode::scalar::utf8_validate(const unsigned char *s, size_t len) noexcept {
@@ -104,6 +104,13 @@ int strutil::unicode::scalar::utf8_validate(const unsigned char *s, size_t len) 
             if ((v & 0xC0C0F0) == 0x8080E0) {
                 if ((v & 0x200F) == 0) return 0;
                 p += 3;
+                continue;
+            }
+            // 11110xxx and three continuation bytes, not F0 followed by 0x80
+            // to 0x8F.
+            if ((v & 0xC0C0C0F8) == 0x808080F0) {
+                if ((v & 0x3007) == 0) return 0;
+                p += 4;
                 continue;
             }
             if (!valid_sequence(p, static_cast<size_t>(end - p))) return 0;
