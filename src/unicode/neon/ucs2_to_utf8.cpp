@@ -12,14 +12,15 @@
 
 namespace {
 
-// Units looked at by one step of the vector loop.
+// Units taken by one step of the vector loop.
 constexpr size_t block_units = 16;
 
-// A step may leave up to this many junk bytes after the bytes it wrote: a
-// 16-byte store of which only the first bytes are output. Steps run only
-// while this many units follow the step and their longest forms fit after
-// it, so later units are sure to overwrite the junk.
-constexpr size_t max_junk = 16;
+// A step may leave up to this many junk bytes after the bytes it wrote: the
+// tail of a group's 8- or 16-byte store beyond the group's own bytes, which
+// are at least 4. Steps run only while this many units follow the step and
+// their longest forms fit after it, so later units are sure to overwrite
+// the junk.
+constexpr size_t max_junk = 12;
 
 // Units of input, and units' worth of three bytes of room, that a round of
 // steps keeps in reserve (see the kernel's comment).
@@ -28,131 +29,224 @@ constexpr size_t reserve_units = block_units + max_junk;
 // Below this many units the scalar kernel does the whole call.
 constexpr size_t min_vector_units = reserve_units + 1;
 
-// A block of units that begins with this many ASCII units or more is written
-// as that ASCII run and one unit encoded by itself; a block that begins
-// with fewer has its first eight units encoded by the table.
-constexpr size_t min_ascii_prefix = 2;
+// A block that is not all ASCII is written in four groups of four units,
+// each through a table entry chosen by the lengths of its units: it lists,
+// in order, the indices of the group's output bytes in the layout its units
+// are spread to, and after them, beyond any index used, their number. The
+// group's code is a byte: bit 4 + k set when unit k takes two bytes or
+// more, bit k when it takes three.
+constexpr size_t entry_bytes = 16;
 
-// How a group of four units is packed. The bytes of a group of eight units
-// are laid out as four vectors of eight, unit k in lane k: the lead bytes
-// of the two- and three-byte forms, the middle bytes of the three-byte form,
-// the last continuation bytes, and the units' low bytes (the ASCII form).
-// Entry key, for the lengths l0..l3 of units 0..3 with key the sum of
-// (lk - 1) * 3^k, lists the indices in that 32-byte layout of the group's
-// output bytes in order, and in its byte 15 their number (at most 12, so
-// byte 15 is never output). Units 4..7 use the same entry with 4 added to
-// every index.
-enum : unsigned char { lead_at = 0, middle_at = 8, last_at = 16, low_at = 24 };
-constexpr size_t group_keys = 81;
-constexpr size_t length_at = 15;
+// Groups of one- and two-byte units, spread to two bytes per unit: the lead
+// byte or the ASCII byte, then the continuation byte. Entry at the group's
+// code (the entry size times its bits 4 to 7); count in byte 8.
+constexpr size_t pair_count_at = 8;
 
-struct PackTable {
-    unsigned char entry[group_keys][16];
+struct PairTable {
+    unsigned char bytes[16 * entry_bytes];
 };
 
-constexpr PackTable make_pack_table() {
-    PackTable t{};
-    for (size_t key = 0; key < group_keys; ++key) {
-        unsigned char *e = t.entry[key];
+constexpr PairTable make_pair_table() {
+    PairTable t{};
+    for (unsigned wide = 0; wide < 16; ++wide) {
+        unsigned char *e = t.bytes + wide * entry_bytes;
         size_t n = 0;
-        size_t rest = key;
-        for (unsigned char k = 0; k < 4; ++k, rest /= 3) {
-            switch (rest % 3) {
-            case 0:
-                e[n++] = static_cast<unsigned char>(low_at + k);
-                break;
-            case 1:
-                e[n++] = static_cast<unsigned char>(lead_at + k);
-                e[n++] = static_cast<unsigned char>(last_at + k);
-                break;
-            default:
-                e[n++] = static_cast<unsigned char>(lead_at + k);
-                e[n++] = static_cast<unsigned char>(middle_at + k);
-                e[n++] = static_cast<unsigned char>(last_at + k);
-                break;
-            }
+        for (unsigned char k = 0; k < 4; ++k) {
+            e[n++] = static_cast<unsigned char>(2 * k);
+            if (wide & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
         }
-        e[length_at] = static_cast<unsigned char>(n);
+        e[pair_count_at] = static_cast<unsigned char>(n);
     }
     return t;
 }
 
-alignas(16) constexpr PackTable pack_table = make_pack_table();
+// Groups of units of any length, spread to four bytes per unit: the lead
+// byte of the two- or three-byte form, the middle byte of the three-byte
+// form, the last continuation byte, the ASCII byte. Entry number: the sum
+// of (length of unit k - 1) * 3^k, which quad_keys gives for each code.
+// Count (at most 12) in byte 15.
+constexpr size_t quad_count_at = 15;
+constexpr size_t quad_entries = 81;
 
-// The key of a group of four three-byte units.
-constexpr unsigned all_three_key = 2 * (1 + 3 + 9 + 27);
+struct QuadTable {
+    unsigned char bytes[quad_entries * entry_bytes];
+    unsigned char keys[256];
+};
 
-// The 16 bytes of idx looked up in the four vectors of t (32 bytes).
-inline uint8x16_t lookup(const uint8x8x4_t &t, uint8x16_t idx) noexcept {
+constexpr QuadTable make_quad_table() {
+    QuadTable t{};
+    for (unsigned key = 0; key < quad_entries; ++key) {
+        unsigned char *e = t.bytes + key * entry_bytes;
+        size_t n = 0;
+        unsigned code = 0;
+        unsigned rest = key;
+        for (unsigned char k = 0; k < 4; ++k, rest /= 3) {
+            const auto at = static_cast<unsigned char>(4 * k);
+            switch (rest % 3) {
+            case 0:
+                e[n++] = static_cast<unsigned char>(at + 3);
+                break;
+            case 1:
+                e[n++] = at;
+                e[n++] = static_cast<unsigned char>(at + 2);
+                code |= 0x10u << k;
+                break;
+            default:
+                e[n++] = at;
+                e[n++] = static_cast<unsigned char>(at + 1);
+                e[n++] = static_cast<unsigned char>(at + 2);
+                code |= 0x11u << k;
+                break;
+            }
+        }
+        e[quad_count_at] = static_cast<unsigned char>(n);
+        t.keys[code] = static_cast<unsigned char>(key);
+    }
+    return t;
+}
+
+alignas(16) constexpr PairTable pair_table = make_pair_table();
+alignas(16) constexpr QuadTable quad_table = make_quad_table();
+
+// The bytes of idx looked up in half h (0 or 1) of the 16 bytes of t.
+inline uint8x8_t lookup_half(uint8x16_t t, unsigned h, uint8x8_t idx) noexcept {
 #if defined(__aarch64__)
-    const uint8x16x2_t q = {{vcombine_u8(t.val[0], t.val[1]), vcombine_u8(t.val[2], t.val[3])}};
-    return vqtbl2q_u8(q, idx);
+    return vqtbl1_u8(t, h == 0 ? idx : vadd_u8(idx, vdup_n_u8(8)));
 #else
-    return vcombine_u8(vtbl4_u8(t, vget_low_u8(idx)), vtbl4_u8(t, vget_high_u8(idx)));
+    return vtbl1_u8(h == 0 ? vget_low_u8(t) : vget_high_u8(t), idx);
 #endif
 }
 
-// Four bits per unit of the 16 bytes b, each 0x00 or 0xFF: unit k's in bits
-// 4k to 4k + 3.
-inline uint64_t nibble_mask(uint8x16_t b) noexcept {
-    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(b), 4)), 0);
+// The 16 bytes of idx looked up in the 16 bytes of t.
+inline uint8x16_t lookup(uint8x16_t t, uint8x16_t idx) noexcept {
+#if defined(__aarch64__)
+    return vqtbl1q_u8(t, idx);
+#else
+    const uint8x8x2_t halves = {{vget_low_u8(t), vget_high_u8(t)}};
+    return vcombine_u8(vtbl2_u8(halves, vget_low_u8(idx)), vtbl2_u8(halves, vget_high_u8(idx)));
+#endif
 }
 
-// The index of the lowest set nibble of m, which is not 0. Split in halves:
-// a 64-bit count on 32-bit ARM would be a library call.
-inline size_t lowest_nibble(uint64_t m) noexcept {
-    const uint32_t low = static_cast<uint32_t>(m);
-    if (low != 0) return static_cast<size_t>(__builtin_ctz(low)) / 4;
-    return 8 + static_cast<size_t>(__builtin_ctz(static_cast<uint32_t>(m >> 32))) / 4;
+// Whether any of the 16 bytes has its high bit set.
+inline bool any_high_bit(uint8x16_t v) noexcept {
+    const uint8x8_t half = vmax_u8(vget_low_u8(v), vget_high_u8(v));
+    return (vget_lane_u32(vreinterpret_u32_u8(vpmax_u8(half, half)), 0) & 0x80808080u) != 0;
 }
 
-// Writes the encoding of u, 0x80 or more, at q; returns its length.
-inline size_t put_wide_unit(unsigned char *q, uint32_t u) noexcept {
-    if (u < 0x800) {
-        q[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
-        q[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        return 2;
+// The low bytes of the 16 units at p in val[0], their high bytes in val[1].
+inline uint8x16x2_t load_block(const uint16_t *p) noexcept {
+    return vld2q_u8(reinterpret_cast<const uint8_t *>(p));
+}
+
+// The high bit of each unit's byte set exactly for the units of 0x80 or
+// more; the other bits of such a byte are junk.
+inline uint8x16_t mark_wide(uint8x16_t low, uint8x16_t high) noexcept {
+    return vorrq_u8(low, vqshlq_n_u8(high, 7));
+}
+
+// base plus byte g of x: one instruction on 32-bit ARM, where GCC would
+// take two.
+template <unsigned g>
+inline const unsigned char *plus_byte(const unsigned char *base, uint32_t x) noexcept {
+#if defined(__arm__) && !defined(__aarch64__)
+    const unsigned char *r;
+    if constexpr (g == 0)
+        __asm__("uxtab %0, %1, %2" : "=r"(r) : "r"(base), "r"(x));
+    else
+        __asm__("uxtab %0, %1, %2, ror %3" : "=r"(r) : "r"(base), "r"(x), "i"(8 * g));
+    return r;
+#else
+    return base + ((x >> (8 * g)) & 0xFF);
+#endif
+}
+
+// v, in a register, as a value GCC cannot see: so that it keeps a constant
+// in a register for the whole loop instead of building it again inside.
+template <typename T>
+inline T opaque(T v) noexcept {
+    __asm__("" : "+w"(v));
+    return v;
+}
+
+// The vector constants of the loop.
+struct Constants {
+    uint8x16_t payload;    // 0x3F
+    uint8x16_t cont;       // 0x80
+    uint8x16_t lead2;      // 0xC0
+    uint8x16_t lead3;      // 0xE0
+    uint8x16_t seven;      // 7
+    uint8x16_t wide_bit;   // bit 4 + k of a group's code, for unit k
+    uint8x16_t both_bits;  // bits 4 + k and k
+
+    static Constants make() noexcept {
+        const uint8x16_t k_bits = vreinterpretq_u8_u32(vdupq_n_u32(0x08040201));
+        return {opaque(vdupq_n_u8(0x3F)), opaque(vdupq_n_u8(0x80)), opaque(vdupq_n_u8(0xC0)),
+                opaque(vdupq_n_u8(0xE0)), opaque(vdupq_n_u8(7)),
+                opaque(vshlq_n_u8(k_bits, 4)), opaque(vmulq_u8(k_bits, vdupq_n_u8(17)))};
     }
-    q[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
-    q[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-    q[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-    return 3;
+};
+
+// Writes group g of a block of one- and two-byte units at q and moves q
+// past it; pairs holds the group's units spread to two bytes each, in its
+// lower half for an even g, and groups the groups' codes.
+template <unsigned g>
+inline void put_pair_group(unsigned char *&q, uint8x16_t pairs, uint32_t groups) noexcept {
+    const unsigned char *e = plus_byte<g>(pair_table.bytes, groups);
+    const size_t n = e[pair_count_at];
+    vst1_u8(q, lookup_half(pairs, g % 2, vld1_u8(e)));
+    q += n;
 }
 
-// Encodes the eight units u at q and returns the bytes they take. Writes up
-// to 8 junk bytes past them (two 16-byte stores, each group's bytes first).
-inline size_t put_eight_units(unsigned char *q, uint16x8_t u) noexcept {
-    // 0 for ASCII, 1 to 15 for two bytes, 16 and up for three.
-    const uint8x8_t size = vqshrn_n_u16(u, 7);
-    const uint8x8_t wide = vtst_u8(size, size);
-    const uint8x8_t three = vcgt_u8(size, vdup_n_u8(15));
-    // (length - 1) * 3^k in lane k, as -(wide + three) times the weight.
-    static constexpr uint8_t minus_weights[8] = {255, 253, 247, 229, 255, 253, 247, 229};
-    uint8x8_t keys = vmul_u8(vadd_u8(wide, three), vld1_u8(minus_weights));
-    keys = vpadd_u8(keys, keys);
-    keys = vpadd_u8(keys, keys);
-    const uint32_t both = vget_lane_u16(vreinterpret_u16_u8(keys), 0);
+// Writes group g of a block at q and moves q past it; quad holds the
+// group's units spread to four bytes each, and groups the groups' codes.
+template <unsigned g>
+inline void put_quad_group(unsigned char *&q, uint8x16_t quad, uint32_t groups) noexcept {
+    const unsigned char *e = quad_table.bytes + *plus_byte<g>(quad_table.keys, groups) * entry_bytes;
+    const size_t n = e[quad_count_at];
+    vst1q_u8(q, lookup(quad, vld1q_u8(e)));
+    q += n;
+}
 
-    const uint8x8_t low = vmovn_u16(u);
-    const uint8x8_t by6 = vshrn_n_u16(u, 6);
-    const uint8x8_t payload = vdup_n_u8(0x3F);
-    const uint8x8_t cont = vdup_n_u8(0x80);
-    const uint8x8_t middle = vbsl_u8(payload, by6, cont);
-    const uint8x8_t last = vbsl_u8(payload, low, cont);
-    const uint8x8_t lead3 = vsra_n_u8(vdup_n_u8(0xE0), vshrn_n_u16(u, 8), 4);
-    if (both == all_three_key * 0x101) {
-        const uint8x8x3_t bytes = {{lead3, middle, last}};
-        vst3_u8(q, bytes);
-        return 24;
+// Writes the 16 units at p, not all of them ASCII, whose low and high bytes
+// are low and high, at q and returns the bytes they take; may leave
+// max_junk junk bytes after them. marked is mark_wide(low, high).
+inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8x16_t marked,
+                        const Constants &c) noexcept {
+    const uint8x16_t wide = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(marked), 7));
+    const uint8x16_t three = vcgtq_u8(high, c.seven);
+    const uint8x16_t code_bits = vandq_u8(wide, vbslq_u8(three, c.both_bits, c.wide_bit));
+    uint8x8_t codes = vpadd_u8(vget_low_u8(code_bits), vget_high_u8(code_bits));
+    codes = vpadd_u8(codes, codes);
+    // Group g's code in byte g.
+    const uint32_t groups = vget_lane_u32(vreinterpret_u32_u8(codes), 0);
+
+    // Bits 6 to 13 of each unit; bits 6 to 10 are all there is below 0x800.
+    const uint8x16_t by6 = vsliq_n_u8(vshrq_n_u8(low, 6), high, 2);
+    const uint8x16_t lead2 = vorrq_u8(by6, c.lead2);
+    const uint8x16_t last = vbslq_u8(c.payload, low, c.cont);
+    unsigned char *const start = q;
+    if (__builtin_expect((groups & 0x0F0F0F0Fu) == 0, 1)) {
+        const uint8x16x2_t pairs = vzipq_u8(vbslq_u8(wide, lead2, low), last);
+        put_pair_group<0>(q, pairs.val[0], groups);
+        put_pair_group<1>(q, pairs.val[0], groups);
+        put_pair_group<2>(q, pairs.val[1], groups);
+        put_pair_group<3>(q, pairs.val[1], groups);
+        return static_cast<size_t>(q - start);
     }
-    const uint8x8_t lead = vbsl_u8(three, lead3, vorr_u8(by6, vdup_n_u8(0xC0)));
-    const uint8x8x4_t table = {{lead, middle, last, low}};
-    const unsigned char *e0 = pack_table.entry[both & 0xFF];
-    const unsigned char *e1 = pack_table.entry[both >> 8];
-    vst1q_u8(q, lookup(table, vld1q_u8(e0)));
-    const size_t n0 = e0[length_at];
-    vst1q_u8(q + n0, lookup(table, vaddq_u8(vld1q_u8(e1), vdupq_n_u8(4))));
-    return n0 + e1[length_at];
+    const uint8x16_t lead = vbslq_u8(three, vsraq_n_u8(c.lead3, high, 4), lead2);
+    const uint8x16x2_t lm = vzipq_u8(lead, vbslq_u8(c.payload, by6, c.cont));
+    const uint8x16x2_t la = vzipq_u8(last, opaque(low));
+    const uint16x8x2_t q01 =
+        vzipq_u16(vreinterpretq_u16_u8(lm.val[0]), vreinterpretq_u16_u8(la.val[0]));
+    const uint16x8x2_t q23 =
+        vzipq_u16(vreinterpretq_u16_u8(lm.val[1]), vreinterpretq_u16_u8(la.val[1]));
+    const uint8x16_t quads[4] = {vreinterpretq_u8_u16(q01.val[0]), vreinterpretq_u8_u16(q01.val[1]),
+                                 vreinterpretq_u8_u16(q23.val[0]), vreinterpretq_u8_u16(q23.val[1])};
+    put_quad_group<0>(q, quads[0], groups);
+    put_quad_group<1>(q, quads[1], groups);
+    put_quad_group<2>(q, quads[2], groups);
+    put_quad_group<3>(q, quads[3], groups);
+    return static_cast<size_t>(q - start);
 }
 
 }  // namespace
@@ -165,12 +259,12 @@ inline size_t put_eight_units(unsigned char *q, uint16x8_t u) noexcept {
 // over three, whichever is less, keeps reserve_units of them back, and runs
 // steps while it has not passed the others: so a step starts with at least
 // a block and max_junk units after it, and room for all of them at three
-// bytes each. A step reads a block of 16 units and writes: all of them, if
-// they are ASCII; else the ASCII run they begin with and the unit after it,
-// if the run is long enough; else the first eight units through the pack
-// table. Only the ASCII step writes no junk past its bytes; any other may
-// leave up to max_junk bytes, which the max_junk units that surely fit after
-// it overwrite, so no byte at or past the final count is ever changed. After
+// bytes each. A step reads a block of 16 units as their low and high bytes
+// and writes them: all ASCII at once; else in groups of four through a
+// table, two bytes per unit spread when none takes three, four otherwise.
+// The ASCII step writes no junk past its bytes; the others may leave up to
+// max_junk bytes, which the max_junk units that surely fit after them
+// overwrite, so no byte at or past the final count is ever changed. After
 // the rounds, ASCII blocks that fit are still written whole, and then the
 // scalar kernel takes over.
 size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
@@ -181,6 +275,7 @@ size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
     const uint16_t *const src_end = src + srclen;
     unsigned char *q = dest;
     unsigned char *const dest_end = dest + destsize;
+    const Constants c = Constants::make();
     for (;;) {
         const size_t left = static_cast<size_t>(src_end - p);
         const size_t room = static_cast<size_t>(dest_end - q) / 3;
@@ -188,36 +283,22 @@ size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
         if (fit <= reserve_units) break;
         const uint16_t *const end = p + (fit - reserve_units);
         while (p < end) {
-            const uint16x8_t u0 = vld1q_u16(p);
-            const uint16x8_t u1 = vld1q_u16(p + 8);
-            // An ASCII unit as itself, any other as a byte of 0x80 or more.
-            const uint8x16_t bytes = vcombine_u8(vqmovn_u16(u0), vqmovn_u16(u1));
-            const uint64_t wide =
-                nibble_mask(vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(bytes), 7)));
-            if (wide == 0) {
-                vst1q_u8(q, bytes);
-                p += block_units;
+            const uint8x16x2_t block = load_block(p);
+            const uint8x16_t marked = mark_wide(block.val[0], block.val[1]);
+            if (any_high_bit(marked)) {
+                q += put_block(q, block.val[0], block.val[1], marked, c);
+            } else {
+                vst1q_u8(q, block.val[0]);
                 q += block_units;
-                continue;
             }
-            const size_t ascii = lowest_nibble(wide);
-            if (ascii >= min_ascii_prefix) {
-                vst1q_u8(q, bytes);
-                q += ascii;
-                p += ascii;
-                q += put_wide_unit(q, *p++);
-                continue;
-            }
-            q += put_eight_units(q, u0);
-            p += 8;
+            p += block_units;
         }
     }
     while (src_end - p >= static_cast<ptrdiff_t>(block_units) &&
            dest_end - q >= static_cast<ptrdiff_t>(block_units)) {
-        const uint16x8_t u0 = vld1q_u16(p);
-        const uint16x8_t u1 = vld1q_u16(p + 8);
-        if (vget_lane_u64(vreinterpret_u64_u8(vqshrn_n_u16(vorrq_u16(u0, u1), 7)), 0) != 0) break;
-        vst1q_u8(q, vcombine_u8(vmovn_u16(u0), vmovn_u16(u1)));
+        const uint8x16x2_t block = load_block(p);
+        if (any_high_bit(mark_wide(block.val[0], block.val[1]))) break;
+        vst1q_u8(q, block.val[0]);
         p += block_units;
         q += block_units;
     }
