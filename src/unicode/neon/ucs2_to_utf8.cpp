@@ -38,24 +38,32 @@ constexpr size_t min_vector_units = reserve_units + 1;
 constexpr size_t entry_bytes = 16;
 
 // Groups of one- and two-byte units, spread to two bytes per unit: the lead
-// byte or the ASCII byte, then the continuation byte. Entry at the group's
-// code (the entry size times its bits 4 to 7); count in byte 8.
+// byte or the ASCII byte, then the continuation byte; a group's units are
+// the first or the second 8 bytes of a 16-byte vector. Entry at the group's
+// code (the entry size times its bits 4 to 7), in `upper` for the second 8
+// bytes, where the indices are 8 more; count in byte 8.
 constexpr size_t pair_count_at = 8;
 
 struct PairTable {
-    unsigned char bytes[16 * entry_bytes];
+    unsigned char lower[16 * entry_bytes];
+    unsigned char upper[16 * entry_bytes];
 };
 
 constexpr PairTable make_pair_table() {
     PairTable t{};
     for (unsigned wide = 0; wide < 16; ++wide) {
-        unsigned char *e = t.bytes + wide * entry_bytes;
+        unsigned char *lo = t.lower + wide * entry_bytes;
+        unsigned char *hi = t.upper + wide * entry_bytes;
         size_t n = 0;
         for (unsigned char k = 0; k < 4; ++k) {
-            e[n++] = static_cast<unsigned char>(2 * k);
-            if (wide & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
+            lo[n] = static_cast<unsigned char>(2 * k);
+            hi[n++] = static_cast<unsigned char>(8 + 2 * k);
+            if (wide & (1u << k)) {
+                lo[n] = static_cast<unsigned char>(2 * k + 1);
+                hi[n++] = static_cast<unsigned char>(8 + 2 * k + 1);
+            }
         }
-        e[pair_count_at] = static_cast<unsigned char>(n);
+        lo[pair_count_at] = hi[pair_count_at] = static_cast<unsigned char>(n);
     }
     return t;
 }
@@ -108,10 +116,20 @@ constexpr QuadTable make_quad_table() {
 alignas(16) constexpr PairTable pair_table = make_pair_table();
 alignas(16) constexpr QuadTable quad_table = make_quad_table();
 
-// The bytes of idx looked up in half h (0 or 1) of the 16 bytes of t.
+// A lookup in 16 bytes takes two steps on 32-bit ARM, and one in 8 bytes
+// one: there a group of pairs is looked up in its own half.
+#if defined(__aarch64__)
+constexpr bool pairs_by_half = false;
+#else
+constexpr bool pairs_by_half = true;
+#endif
+
+// The bytes of idx looked up in the 16 bytes of t, or with pairs_by_half in
+// its half h (0 or 1).
 inline uint8x8_t lookup_half(uint8x16_t t, unsigned h, uint8x8_t idx) noexcept {
 #if defined(__aarch64__)
-    return vqtbl1_u8(t, h == 0 ? idx : vadd_u8(idx, vdup_n_u8(8)));
+    (void)h;
+    return vqtbl1_u8(t, idx);
 #else
     return vtbl1_u8(h == 0 ? vget_low_u8(t) : vget_high_u8(t), idx);
 #endif
@@ -129,8 +147,24 @@ inline uint8x16_t lookup(uint8x16_t t, uint8x16_t idx) noexcept {
 
 // Whether any of the 16 bytes has its high bit set.
 inline bool any_high_bit(uint8x16_t v) noexcept {
+#if defined(__aarch64__)
+    return vmaxvq_u8(v) >= 0x80;
+#else
     const uint8x8_t half = vmax_u8(vget_low_u8(v), vget_high_u8(v));
     return (vget_lane_u32(vreinterpret_u32_u8(vpmax_u8(half, half)), 0) & 0x80808080u) != 0;
+#endif
+}
+
+// The sums of the 16 bytes of v by four, the sum of bytes 4g to 4g + 3 in
+// byte g.
+inline uint32_t sums_by_four(uint8x16_t v) noexcept {
+#if defined(__aarch64__)
+    const uint8x16_t by_two = vpaddq_u8(v, v);
+    return vgetq_lane_u32(vreinterpretq_u32_u8(vpaddq_u8(by_two, by_two)), 0);
+#else
+    const uint8x8_t by_two = vpadd_u8(vget_low_u8(v), vget_high_u8(v));
+    return vget_lane_u32(vreinterpret_u32_u8(vpadd_u8(by_two, by_two)), 0);
+#endif
 }
 
 // The low bytes of the 16 units at p in val[0], their high bytes in val[1].
@@ -156,7 +190,10 @@ inline const unsigned char *plus_byte(const unsigned char *base, uint32_t x) noe
         __asm__("uxtab %0, %1, %2, ror %3" : "=r"(r) : "r"(base), "r"(x), "i"(8 * g));
     return r;
 #else
-    return base + ((x >> (8 * g)) & 0xFF);
+    const unsigned char *r = base + ((x >> (8 * g)) & 0xFF);
+    // One address for both loads from it, not an index folded into each.
+    __asm__("" : "+r"(r));
+    return r;
 #endif
 }
 
@@ -191,7 +228,8 @@ struct Constants {
 // lower half for an even g, and groups the groups' codes.
 template <unsigned g>
 inline void put_pair_group(unsigned char *&q, uint8x16_t pairs, uint32_t groups) noexcept {
-    const unsigned char *e = plus_byte<g>(pair_table.bytes, groups);
+    const unsigned char *table = g % 2 == 1 && !pairs_by_half ? pair_table.upper : pair_table.lower;
+    const unsigned char *e = plus_byte<g>(table, groups);
     const size_t n = e[pair_count_at];
     vst1_u8(q, lookup_half(pairs, g % 2, vld1_u8(e)));
     q += n;
@@ -214,11 +252,10 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
                         const Constants &c) noexcept {
     const uint8x16_t wide = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(marked), 7));
     const uint8x16_t three = vcgtq_u8(high, c.seven);
-    const uint8x16_t code_bits = vandq_u8(wide, vbslq_u8(three, c.both_bits, c.wide_bit));
-    uint8x8_t codes = vpadd_u8(vget_low_u8(code_bits), vget_high_u8(code_bits));
-    codes = vpadd_u8(codes, codes);
+    // 0xF0 for a two-byte unit, 0xFF for a three-byte one, then its bits.
+    const uint8x16_t code_bits = vandq_u8(vsriq_n_u8(wide, three, 4), c.both_bits);
     // Group g's code in byte g.
-    const uint32_t groups = vget_lane_u32(vreinterpret_u32_u8(codes), 0);
+    const uint32_t groups = sums_by_four(code_bits);
 
     // Bits 6 to 13 of each unit; bits 6 to 10 are all there is below 0x800.
     const uint8x16_t by6 = vsliq_n_u8(vshrq_n_u8(low, 6), high, 2);
