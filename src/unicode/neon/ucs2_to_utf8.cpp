@@ -304,10 +304,12 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
 // overwrite, so no byte at or past the final count is ever changed. After
 // the rounds, ASCII blocks that fit are still written whole, and then the
 // scalar kernel takes over.
-size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
-                                           unsigned char *dest, size_t destsize,
-                                           size_t *consumed) noexcept {
-    if (srclen < min_vector_units) return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
+namespace {
+
+// The kernel past the check for short inputs, out of line so that a short
+// call reaches the scalar kernel without this one's set-up.
+[[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
+                                     size_t destsize, size_t *consumed) noexcept {
     const uint16_t *p = src;
     const uint16_t *const src_end = src + srclen;
     unsigned char *q = dest;
@@ -339,9 +341,30 @@ size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
         p += block_units;
         q += block_units;
     }
+    // Fewer than a block left: when the last 16 units are ASCII, so were the
+    // ones before the rest, written one byte each, so a block ending at the
+    // last unit writes their bytes again unchanged and the rest after them.
+    const size_t rest = static_cast<size_t>(src_end - p);
+    if (rest > 0 && rest < block_units && static_cast<size_t>(dest_end - q) >= rest) {
+        const uint8x16x2_t block = load_block(src_end - block_units);
+        if (!any_high_bit(mark_wide(block.val[0], block.val[1]))) {
+            vst1q_u8(q + rest - block_units, block.val[0]);
+            *consumed = srclen;
+            return static_cast<size_t>(q - dest) + rest;
+        }
+    }
     size_t tail_consumed = 0;
-    const size_t tail = scalar::ucs2_to_utf8(p, static_cast<size_t>(src_end - p), q,
+    const size_t tail = strutil::unicode::scalar::ucs2_to_utf8(p, static_cast<size_t>(src_end - p), q,
                                              static_cast<size_t>(dest_end - q), &tail_consumed);
     *consumed = static_cast<size_t>(p - src) + tail_consumed;
     return static_cast<size_t>(q - dest) + tail;
+}
+
+}  // namespace
+
+size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
+                                           unsigned char *dest, size_t destsize,
+                                           size_t *consumed) noexcept {
+    if (srclen < min_vector_units) return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
+    return encode_long(src, srclen, dest, destsize, consumed);
 }
