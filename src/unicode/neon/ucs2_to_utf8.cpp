@@ -114,6 +114,33 @@ constexpr QuadTable make_quad_table() {
 }
 
 alignas(16) constexpr PairTable pair_table = make_pair_table();
+
+#if defined(__aarch64__)
+// On AArch64, where a lookup in 16 bytes is one step, one- and two-byte
+// units are written eight at a time: entry `code` (bit k set when unit k
+// takes two bytes) lists the indices of the output bytes among the eight
+// units spread to two bytes each, and counts[code] their number.
+struct OctetTable {
+    unsigned char bytes[256 * entry_bytes];
+    unsigned char counts[256];
+};
+
+constexpr OctetTable make_octet_table() {
+    OctetTable t{};
+    for (unsigned code = 0; code < 256; ++code) {
+        unsigned char *e = t.bytes + code * entry_bytes;
+        size_t n = 0;
+        for (unsigned char k = 0; k < 8; ++k) {
+            e[n++] = static_cast<unsigned char>(2 * k);
+            if (code & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
+        }
+        t.counts[code] = static_cast<unsigned char>(n);
+    }
+    return t;
+}
+
+alignas(16) constexpr OctetTable octet_table = make_octet_table();
+#endif
 alignas(16) constexpr QuadTable quad_table = make_quad_table();
 
 // A lookup in 16 bytes takes two steps on 32-bit ARM, and one in 8 bytes
@@ -205,6 +232,14 @@ inline T opaque(T v) noexcept {
     return v;
 }
 
+// Whether one- and two-byte blocks go eight units at a time (see
+// OctetTable) rather than in groups of four.
+#if defined(__aarch64__)
+constexpr bool octets_first = true;
+#else
+constexpr bool octets_first = false;
+#endif
+
 // The vector constants of the loop.
 struct Constants {
     uint8x16_t payload;    // 0x3F
@@ -212,14 +247,20 @@ struct Constants {
     uint8x16_t lead2;      // 0xC0
     uint8x16_t lead3;      // 0xE0
     uint8x16_t seven;      // 7
-    uint8x16_t wide_bit;   // bit 4 + k of a group's code, for unit k
     uint8x16_t both_bits;  // bits 4 + k and k
+#if defined(__aarch64__)
+    uint8x16_t octet_bits;  // bit k for unit k of each eight
+#endif
 
     static Constants make() noexcept {
         const uint8x16_t k_bits = vreinterpretq_u8_u32(vdupq_n_u32(0x08040201));
         return {opaque(vdupq_n_u8(0x3F)), opaque(vdupq_n_u8(0x80)), opaque(vdupq_n_u8(0xC0)),
                 opaque(vdupq_n_u8(0xE0)), opaque(vdupq_n_u8(7)),
-                opaque(vshlq_n_u8(k_bits, 4)), opaque(vmulq_u8(k_bits, vdupq_n_u8(17)))};
+                opaque(vmulq_u8(k_bits, vdupq_n_u8(17))),
+#if defined(__aarch64__)
+                opaque(vreinterpretq_u8_u64(vdupq_n_u64(0x8040201008040201u))),
+#endif
+        };
     }
 };
 
@@ -252,6 +293,30 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
                         const Constants &c) noexcept {
     const uint8x16_t wide = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(marked), 7));
     const uint8x16_t three = vcgtq_u8(high, c.seven);
+    unsigned char *const start = q;
+#if defined(__aarch64__)
+    const uint8x16_t wide_bits = vandq_u8(wide, c.octet_bits);
+    const uint8x16_t three_bits = vandq_u8(three, c.octet_bits);
+    uint8x16_t sums = vpaddq_u8(wide_bits, three_bits);
+    sums = vpaddq_u8(sums, sums);
+    sums = vpaddq_u8(sums, sums);
+    // The codes of units 0 to 7 and 8 to 15 in bytes 0 and 1; bytes 2 and 3
+    // the same for three bytes.
+    const uint32_t octets = vgetq_lane_u32(vreinterpretq_u32_u8(sums), 0);
+    if (__builtin_expect(octets <= 0xFFFF, 1)) {
+        const uint8x16_t by6 = vsliq_n_u8(vshrq_n_u8(low, 6), high, 2);
+        const uint8x16_t first = vbslq_u8(wide, vorrq_u8(by6, c.lead2), low);
+        const uint8x16x2_t pairs = vzipq_u8(first, vbslq_u8(c.payload, low, c.cont));
+        const unsigned code0 = octets & 0xFF;
+        const unsigned code1 = octets >> 8;
+        const size_t n0 = octet_table.counts[code0];
+        const size_t n1 = octet_table.counts[code1];
+        vst1q_u8(q, vqtbl1q_u8(pairs.val[0], vld1q_u8(octet_table.bytes + code0 * entry_bytes)));
+        vst1q_u8(q + n0,
+                 vqtbl1q_u8(pairs.val[1], vld1q_u8(octet_table.bytes + code1 * entry_bytes)));
+        return n0 + n1;
+    }
+#endif
     // 0xF0 for a two-byte unit, 0xFF for a three-byte one, then its bits.
     const uint8x16_t code_bits = vandq_u8(vsriq_n_u8(wide, three, 4), c.both_bits);
     // Group g's code in byte g.
@@ -261,8 +326,7 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
     const uint8x16_t by6 = vsliq_n_u8(vshrq_n_u8(low, 6), high, 2);
     const uint8x16_t lead2 = vorrq_u8(by6, c.lead2);
     const uint8x16_t last = vbslq_u8(c.payload, low, c.cont);
-    unsigned char *const start = q;
-    if (__builtin_expect((groups & 0x0F0F0F0Fu) == 0, 1)) {
+    if (!octets_first && __builtin_expect((groups & 0x0F0F0F0Fu) == 0, 1)) {
         const uint8x16x2_t pairs = vzipq_u8(vbslq_u8(wide, lead2, low), last);
         put_pair_group<0>(q, pairs.val[0], groups);
         put_pair_group<1>(q, pairs.val[0], groups);
