@@ -317,16 +317,31 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
         return n0 + n1;
     }
 #endif
+#if defined(__aarch64__)
     // 0xF0 for a two-byte unit, 0xFF for a three-byte one, then its bits.
     const uint8x16_t code_bits = vandq_u8(vsriq_n_u8(wide, three, 4), c.both_bits);
     // Group g's code in byte g.
     const uint32_t groups = sums_by_four(code_bits);
+    const bool any_three = (groups & 0x0F0F0F0Fu) != 0;
+#else
+    // Group g's bits 4 to 7 in byte g of the low word, its bits 0 to 3 in
+    // byte g of the high word.
+    const uint8x16_t wide_code = vandq_u8(wide, c.both_bits);
+    const uint8x16_t three_code = vandq_u8(three, c.both_bits);
+    const uint8x8_t parts = vpadd_u8(vpadd_u8(vget_low_u8(wide_code), vget_high_u8(wide_code)),
+                                     vpadd_u8(vget_low_u8(three_code), vget_high_u8(three_code)));
+    const uint64_t both = vget_lane_u64(vreinterpret_u64_u8(parts), 0);
+    const uint32_t wide_groups = static_cast<uint32_t>(both) & 0xF0F0F0F0u;
+    const uint32_t three_groups = static_cast<uint32_t>(both >> 32) & 0x0F0F0F0Fu;
+    const bool any_three = three_groups != 0;
+    const uint32_t groups = any_three ? wide_groups | three_groups : wide_groups;
+#endif
 
     // Bits 6 to 13 of each unit; bits 6 to 10 are all there is below 0x800.
     const uint8x16_t by6 = vsliq_n_u8(vshrq_n_u8(low, 6), high, 2);
     const uint8x16_t lead2 = vorrq_u8(by6, c.lead2);
     const uint8x16_t last = vbslq_u8(c.payload, low, c.cont);
-    if (!octets_first && __builtin_expect((groups & 0x0F0F0F0Fu) == 0, 1)) {
+    if (!octets_first && __builtin_expect(!any_three, 1)) {
         const uint8x16x2_t pairs = vzipq_u8(vbslq_u8(wide, lead2, low), last);
         put_pair_group<0>(q, pairs.val[0], groups);
         put_pair_group<1>(q, pairs.val[0], groups);
