@@ -1,8 +1,9 @@
 // The NEON kernel of the UCS-2 to UTF-8 encoder, for ARMv7-A cores with
 // Advanced SIMD and for every AArch64 core. Built only on ARM targets; on
 // ARMv7 the family file runs it only when the CPU reports NEON. Inputs too
-// short to pay for the vector set-up, and the last units of every call, go
-// to the scalar kernel, which this kernel matches byte for byte.
+// short to pay for the vector set-up, and the last few units of a call
+// unless they are ASCII, go to the scalar kernel, which this kernel matches
+// byte for byte.
 #include "internal/neon.h"
 
 #include <stddef.h>
@@ -114,6 +115,7 @@ constexpr QuadTable make_quad_table() {
 }
 
 alignas(16) constexpr PairTable pair_table = make_pair_table();
+alignas(16) constexpr QuadTable quad_table = make_quad_table();
 
 #if defined(__aarch64__)
 // On AArch64, where a lookup in 16 bytes is one step, one- and two-byte
@@ -141,7 +143,6 @@ constexpr OctetTable make_octet_table() {
 
 alignas(16) constexpr OctetTable octet_table = make_octet_table();
 #endif
-alignas(16) constexpr QuadTable quad_table = make_quad_table();
 
 // A lookup in 16 bytes takes two steps on 32-bit ARM, and one in 8 bytes
 // one: there a group of pairs is looked up in its own half.
@@ -286,9 +287,9 @@ inline void put_quad_group(unsigned char *&q, uint8x16_t quad, uint32_t groups) 
     q += n;
 }
 
-// Writes the 16 units at p, not all of them ASCII, whose low and high bytes
-// are low and high, at q and returns the bytes they take; may leave
-// max_junk junk bytes after them. marked is mark_wide(low, high).
+// Writes the 16 units whose low and high bytes are low and high, not all of
+// them ASCII, at q and returns the bytes they take; may leave max_junk junk
+// bytes after them. marked is mark_wide(low, high).
 inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8x16_t marked,
                         const Constants &c) noexcept {
     const uint8x16_t wide = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(marked), 7));
@@ -316,8 +317,6 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
                  vqtbl1q_u8(pairs.val[1], vld1q_u8(octet_table.bytes + code1 * entry_bytes)));
         return n0 + n1;
     }
-#endif
-#if defined(__aarch64__)
     // 0xF0 for a two-byte unit, 0xFF for a three-byte one, then its bits.
     const uint8x16_t code_bits = vandq_u8(vsriq_n_u8(wide, three, 4), c.both_bits);
     // Group g's code in byte g.
@@ -365,28 +364,26 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
     return static_cast<size_t>(q - start);
 }
 
-}  // namespace
-
+// The kernel past the check for short inputs, out of line so that a short
+// call reaches the scalar kernel without this one's set-up.
+//
 // Units are written whole or not at all, and the first one that does not fit
-// ends the call, as in the scalar kernel; the vector loop only ever writes
+// ends the call, as in the scalar kernel: the vector code only ever writes
 // units that fit, and the scalar kernel writes the rest.
 //
-// The loop runs in rounds. A round takes the units left or the room left
-// over three, whichever is less, keeps reserve_units of them back, and runs
-// steps while it has not passed the others: so a step starts with at least
-// a block and max_junk units after it, and room for all of them at three
-// bytes each. A step reads a block of 16 units as their low and high bytes
-// and writes them: all ASCII at once; else in groups of four through a
-// table, two bytes per unit spread when none takes three, four otherwise.
+// The main loop runs in rounds. A round takes the units left or the room
+// left over three, whichever is less, keeps reserve_units of them back, and
+// runs steps while it has not passed the others: so a step starts with at
+// least a block and max_junk units after it, and room for all of them at
+// three bytes each. A step reads a block of 16 units as their low and high
+// bytes and writes them: all at once when they are ASCII; else through the
+// tables, in groups of four (one- and two-byte units on AArch64: eight).
 // The ASCII step writes no junk past its bytes; the others may leave up to
 // max_junk bytes, which the max_junk units that surely fit after them
 // overwrite, so no byte at or past the final count is ever changed. After
-// the rounds, ASCII blocks that fit are still written whole, and then the
-// scalar kernel takes over.
-namespace {
-
-// The kernel past the check for short inputs, out of line so that a short
-// call reaches the scalar kernel without this one's set-up.
+// the rounds, ASCII blocks that fit are still written whole, an ASCII tail
+// shorter than a block by a block ending at the last unit, and anything
+// else by the scalar kernel.
 [[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
                                      size_t destsize, size_t *consumed) noexcept {
     const uint16_t *p = src;
@@ -433,8 +430,8 @@ namespace {
         }
     }
     size_t tail_consumed = 0;
-    const size_t tail = strutil::unicode::scalar::ucs2_to_utf8(p, static_cast<size_t>(src_end - p), q,
-                                             static_cast<size_t>(dest_end - q), &tail_consumed);
+    const size_t tail = strutil::unicode::scalar::ucs2_to_utf8(
+        p, static_cast<size_t>(src_end - p), q, static_cast<size_t>(dest_end - q), &tail_consumed);
     *consumed = static_cast<size_t>(p - src) + tail_consumed;
     return static_cast<size_t>(q - dest) + tail;
 }
@@ -444,6 +441,7 @@ namespace {
 size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
                                            unsigned char *dest, size_t destsize,
                                            size_t *consumed) noexcept {
-    if (srclen < min_vector_units) return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
+    if (srclen < min_vector_units)
+        return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
     return encode_long(src, srclen, dest, destsize, consumed);
 }
