@@ -10,6 +10,7 @@
 
 #include "strutil/unicode.h"
 #include "unicode/reference_inputs.h"
+#include "unicode/shapes.h"
 
 namespace strutil_test {
 namespace {
@@ -272,6 +273,49 @@ TEST(FastPath, ValidateTextsOfEveryMixWithADefectAnywhere) {
             ASSERT_EQ(validate(in), reference::utf8_validate(in.data(), in.size()))
                 << "seed " << seed << " round " << round << " input " << hex(in);
         }
+    }
+}
+
+// The shapes of shapes.h, each with room for all of it, for exactly its
+// result and one element less, and for about half. A loop that stops
+// advancing fails at the deadline, far above the few seconds the test takes
+// under qemu and the sanitizers.
+constexpr unsigned kShapeSeconds = 60;
+
+template <typename In, typename Convert>
+void expect_shapes_match(const std::vector<In> &shapes, std::uint32_t seed,
+                         std::size_t max_out_per_in, Convert convert, Convert reference) {
+    const Deadline deadline(kShapeSeconds);
+    for (std::size_t n = 0; n < shapes.size(); ++n) {
+        const auto &in = shapes[n];
+        const std::size_t whole = reference(in, max_out_per_in * in.size()).result;
+        for (std::size_t room : {max_out_per_in * in.size(), whole, whole - 1, whole / 2})
+            ASSERT_EQ(convert(in, room), reference(in, room))
+                << "seed " << seed << " shape " << n << " room " << room << " input " << hex(in);
+    }
+}
+
+TEST(FastPath, EncodeShapes) {
+    const std::uint32_t seed = 20261227;
+    ASSERT_NO_FATAL_FAILURE(
+        expect_shapes_match(shapes::mixed_runs(seed), seed, 3, encode, encode_reference));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_shapes_match(shapes::range_ends(seed), seed, 3, encode, encode_reference));
+    ASSERT_NO_FATAL_FAILURE(expect_shapes_match(shapes::every_unit_among_ascii(seed), seed, 3,
+                                                encode, encode_reference));
+}
+
+TEST(FastPath, DecodeAndValidateShapes) {
+    const std::uint32_t seed = 20261228;
+    for (const auto &shapes : {shapes::strays_and_zeros(seed),
+                               shapes::utf8_forms(shapes::mixed_runs(seed)),
+                               shapes::utf8_forms(shapes::range_ends(seed)),
+                               shapes::utf8_forms(shapes::every_unit_among_ascii(seed))}) {
+        ASSERT_NO_FATAL_FAILURE(expect_shapes_match(shapes, seed, 1, decode, decode_reference));
+        for (std::size_t n = 0; n < shapes.size(); ++n)
+            ASSERT_EQ(validate(shapes[n]),
+                      reference::utf8_validate(shapes[n].data(), shapes[n].size()))
+                << "seed " << seed << " shape " << n << " input " << hex(shapes[n]);
     }
 }
 
