@@ -9,7 +9,9 @@
 // Each generator takes a seed, which only picks the unit and byte values
 // inside each shape: the set of shapes is the same for every seed, and one
 // seed gives the same inputs on every build. A test prints its seed on
-// failure.
+// failure. For the encoder: mixed_runs, range_ends, every_unit_among_ascii;
+// for the decoder and the validator: strays_and_zeros, and utf8_forms of
+// the encoder's shapes.
 #ifndef STRUTIL_TEST_UNICODE_SHAPES_H
 #define STRUTIL_TEST_UNICODE_SHAPES_H
 
@@ -155,8 +157,8 @@ inline unsigned char stray_byte(std::mt19937 &rng) {
 // ASCII text of shape_length bytes, without zero bytes, whose second block
 // (well inside every fast loop's zone) holds a zero byte and a stray
 // continuation byte at every pair of offsets, in either order, or one of
-// them alone at every offset: a zero byte, then ASCII, then a stray byte is
-// the shape of the issue.
+// them alone at every offset: among them a zero byte, then ASCII, then a
+// stray byte, at every distance.
 inline std::vector<Bytes> strays_and_zeros(std::uint32_t seed) {
     std::mt19937 rng(seed);
     const auto text = [&] {
