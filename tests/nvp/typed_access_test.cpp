@@ -57,6 +57,26 @@ TEST(TypedChecks, ReadTheFirstValueOfTheName) {
     }
 }
 
+// A check of a name that does not occur must not read its value buffer:
+// right after a lookup of a number, at the same stack depth in the same
+// thread, that buffer's bytes still hold the number.
+TEST(TypedChecks, AbsentNameAfterALookupOfANumber) {
+    using Check = bool (*)(const char *, const char *);
+    const struct {
+        const char *name;
+        Check check;
+    } checks[] = {{"nvp_isint", nvp_isint},     {"nvp_isuint", nvp_isuint},
+                  {"nvp_islong", nvp_islong},   {"nvp_isulong", nvp_isulong},
+                  {"nvp_isdouble", nvp_isdouble}};
+    const char *const list = "a=123;b=x;";
+    for (const auto &c : checks) {
+        const bool present = c.check(list, "a");
+        const bool absent = c.check(list, "zz");
+        EXPECT_TRUE(present) << c.name;
+        EXPECT_FALSE(absent) << c.name;
+    }
+}
+
 TEST(TypedConversions, ReturnTheValueOfTheFirstPair) {
     EXPECT_EQ(nvp_toint("n=42;", "n"), 42);
     EXPECT_EQ(nvp_touint("n=42;", "n"), 42U);

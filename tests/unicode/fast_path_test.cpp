@@ -10,6 +10,7 @@
 
 #include "strutil/unicode.h"
 #include "unicode/reference_inputs.h"
+#include "unicode/shapes.h"
 
 namespace strutil_test {
 namespace {
@@ -21,6 +22,11 @@ namespace {
 // and at every distance from a loop's end.
 constexpr std::size_t max_run = 100;
 constexpr std::size_t after_runs[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 33, 70};
+
+// Each test, or each pass of the outer loop of the longest ones, must end
+// within this time, far above the few seconds that it takes under qemu and
+// the sanitizers: a fast loop that stops advancing fails its test.
+constexpr unsigned kDeadlineSeconds = 60;
 
 // Capacities worth trying for an input of len elements cut at `cut`: none,
 // a few, every one near the cut, and the last few.
@@ -65,26 +71,31 @@ void expect_validate_matches(const Bytes &in) {
 }
 
 TEST(FastPath, DecodeAsciiRunsCutByEveryKindOfByte) {
-    for (std::size_t before = 0; before <= max_run; ++before)
+    for (std::size_t before = 0; before <= max_run; ++before) {
+        const Deadline deadline(kDeadlineSeconds);
         for (const Bytes &cut : cutters())
             for (std::size_t after : after_runs)
                 ASSERT_NO_FATAL_FAILURE(expect_decode_matches(
                     concat(ascii_run(before, 0), cut, ascii_run(after, 3)), before));
+    }
 }
 
 // A lead byte at the end of one word and a space (a continuation byte then)
 // at the start of the next, at every word boundary; and runs of spaces.
 TEST(FastPath, DecodeSpaceRuleAtWordBoundaries) {
     const Bytes leads[] = {{0xC3}, {0xE2}, {0xE2, 0x82}, {0xE2, 0x20}, {0xC3, 0xF5}};
-    for (std::size_t before = 0; before <= max_run; ++before)
+    for (std::size_t before = 0; before <= max_run; ++before) {
+        const Deadline deadline(kDeadlineSeconds);
         for (const Bytes &lead : leads)
             for (std::size_t spaces = 1; spaces <= 10; ++spaces)
                 ASSERT_NO_FATAL_FAILURE(expect_decode_matches(
                     concat(ascii_run(before, 2), lead, Bytes(spaces, 0x20)), before));
+    }
 }
 
 TEST(FastPath, ValidateAsciiRunsCutByEveryKindOfByte) {
-    for (std::size_t before = 0; before <= max_run; ++before)
+    for (std::size_t before = 0; before <= max_run; ++before) {
+        const Deadline deadline(kDeadlineSeconds);
         for (const Bytes &cut : cutters())
             for (std::size_t after : after_runs)
                 for (std::size_t keep = 0; keep <= cut.size(); ++keep)
@@ -92,9 +103,11 @@ TEST(FastPath, ValidateAsciiRunsCutByEveryKindOfByte) {
                         ascii_run(before, 0),
                         Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(keep)),
                         ascii_run(after, 1))));
+    }
 }
 
 TEST(FastPath, DecodeAndValidateGeneratedInputs) {
+    const Deadline deadline(kDeadlineSeconds);
     const unsigned seed = 1234567;
     std::mt19937 rng(seed);
     for (int round = 0; round < 3000; ++round) {
@@ -131,6 +144,7 @@ TEST(FastPath, EncodeAsciiRunsCutByEveryKindOfUnit) {
                           Units(9, 0x20AC), Units(17, 0x4E2D), Units(9, 0x00E9),
                           {0x20AC, 0x41, 0x00E9, 0x42, 0xFFFF, 0x0800, 0x7F, 0x80, 0x7FF}};
     for (std::size_t before = 0; before <= max_run; ++before) {
+        const Deadline deadline(kDeadlineSeconds);
         for (const Units &cut : cuts) {
             for (std::size_t after : after_runs) {
                 Units in;
@@ -161,6 +175,7 @@ TEST(FastPath, EncodeAsciiRunsCutByEveryKindOfUnit) {
 }
 
 TEST(FastPath, EncodeGeneratedInputs) {
+    const Deadline deadline(kDeadlineSeconds);
     const unsigned seed = 7654321;
     std::mt19937 rng(seed);
     for (int round = 0; round < 3000; ++round) {
@@ -176,6 +191,7 @@ TEST(FastPath, EncodeGeneratedInputs) {
 // by word without a branch on the units. Now and then a three-byte unit
 // sends a run down the other paths. Every capacity is tried.
 TEST(FastPath, EncodeAsciiAndTwoByteRuns) {
+    const Deadline deadline(kDeadlineSeconds);
     const unsigned seed = 20261222;
     std::mt19937 rng(seed);
     const std::uint16_t edges[] = {0x0000, 0x007F, 0x0080, 0x00FF, 0x0100, 0x07FF};
@@ -224,6 +240,7 @@ TEST(FastPath, EncodeAsciiAndTwoByteRuns) {
 // texts get a defect: a byte replaced by one where the decoder's rules
 // change, or a space after a lead byte.
 TEST(FastPath, DecodeTextsOfEveryMixWithEveryRoom) {
+    const Deadline deadline(kDeadlineSeconds);
     const unsigned seed = 20261224;
     std::mt19937 rng(seed);
     static constexpr unsigned char defects[] = {0x20, 0x41, 0x80, 0xBF, 0xC0, 0xC3,
@@ -245,6 +262,7 @@ TEST(FastPath, DecodeTextsOfEveryMixWithEveryRoom) {
 }
 
 TEST(FastPath, EncodeTextsOfEveryMixWithEveryRoom) {
+    const Deadline deadline(kDeadlineSeconds);
     const unsigned seed = 20261225;
     std::mt19937 rng(seed);
     for (int round = 0; round < 1500; ++round) {
@@ -259,6 +277,7 @@ TEST(FastPath, EncodeTextsOfEveryMixWithEveryRoom) {
 // Well-formed texts of every mix, whole and with each byte in turn replaced
 // by one of the bytes that break a sequence or start one.
 TEST(FastPath, ValidateTextsOfEveryMixWithADefectAnywhere) {
+    const Deadline deadline(kDeadlineSeconds);
     const unsigned seed = 20261226;
     std::mt19937 rng(seed);
     static constexpr unsigned char defects[] = {0x41, 0x80, 0x9F, 0xBF, 0xC0, 0xC1, 0xC2,
@@ -272,6 +291,46 @@ TEST(FastPath, ValidateTextsOfEveryMixWithADefectAnywhere) {
             ASSERT_EQ(validate(in), reference::utf8_validate(in.data(), in.size()))
                 << "seed " << seed << " round " << round << " input " << hex(in);
         }
+    }
+}
+
+// The shapes of shapes.h, each with room for all of it, for exactly its
+// result and one element less, and for about half.
+template <typename In, typename Convert>
+void expect_shapes_match(const std::vector<In> &shapes, std::uint32_t seed,
+                         std::size_t max_out_per_in, Convert convert, Convert reference) {
+    for (std::size_t n = 0; n < shapes.size(); ++n) {
+        const auto &in = shapes[n];
+        const std::size_t whole = reference(in, max_out_per_in * in.size()).result;
+        for (std::size_t room : {max_out_per_in * in.size(), whole, whole - 1, whole / 2})
+            ASSERT_EQ(convert(in, room), reference(in, room))
+                << "seed " << seed << " shape " << n << " room " << room << " input " << hex(in);
+    }
+}
+
+TEST(FastPath, EncodeShapes) {
+    const Deadline deadline(kDeadlineSeconds);
+    const std::uint32_t seed = 20261227;
+    ASSERT_NO_FATAL_FAILURE(
+        expect_shapes_match(shapes::mixed_runs(seed), seed, 3, encode, encode_reference));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_shapes_match(shapes::range_ends(seed), seed, 3, encode, encode_reference));
+    ASSERT_NO_FATAL_FAILURE(expect_shapes_match(shapes::every_unit_among_ascii(seed), seed, 3,
+                                                encode, encode_reference));
+}
+
+TEST(FastPath, DecodeAndValidateShapes) {
+    const Deadline deadline(kDeadlineSeconds);
+    const std::uint32_t seed = 20261228;
+    for (const auto &shapes : {shapes::strays_and_zeros(seed),
+                               shapes::utf8_forms(shapes::mixed_runs(seed)),
+                               shapes::utf8_forms(shapes::range_ends(seed)),
+                               shapes::utf8_forms(shapes::every_unit_among_ascii(seed))}) {
+        ASSERT_NO_FATAL_FAILURE(expect_shapes_match(shapes, seed, 1, decode, decode_reference));
+        for (std::size_t n = 0; n < shapes.size(); ++n)
+            ASSERT_EQ(validate(shapes[n]),
+                      reference::utf8_validate(shapes[n].data(), shapes[n].size()))
+                << "seed " << seed << " shape " << n << " input " << hex(shapes[n]);
     }
 }
 

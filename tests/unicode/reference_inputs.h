@@ -1,14 +1,18 @@
 // Shared helpers of the Unicode tests: calls into the library with canary
-// buffers, and generators of inputs that stress the word-at-a-time paths.
+// buffers, a deadline for calls that might not return, and generators of
+// inputs that stress the word-at-a-time paths.
 #ifndef STRUTIL_TEST_UNICODE_REFERENCE_INPUTS_H
 #define STRUTIL_TEST_UNICODE_REFERENCE_INPUTS_H
 
 #include <cstddef>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "strutil/unicode.h"
 #include "unicode/reference.h"
@@ -82,6 +86,25 @@ inline Decoded decode(const Bytes &in, std::size_t room) {
 inline Decoded decode_reference(const Bytes &in, std::size_t room) {
     return convert(reference::utf8_to_ucs2, in, room, unit_canary);
 }
+
+// While it lives, a fast loop that stops advancing ends the test program
+// with a message after `seconds`, instead of hanging the suite: the test
+// fails. One at a time; its end cancels the alarm.
+class Deadline {
+public:
+    explicit Deadline(unsigned seconds) {
+        std::signal(SIGALRM, [](int) {
+            static const char text[] = "a conversion did not return before its deadline\n";
+            ssize_t ignored = write(2, text, sizeof text - 1);
+            (void)ignored;
+            _exit(1);
+        });
+        alarm(seconds);
+    }
+    ~Deadline() { alarm(0); }
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+};
 
 inline int validate(const Bytes &in) {
     return utf8_validate(in.data(), in.size());

@@ -283,4 +283,27 @@ TEST(DoubleChecks, AcceptWhatStrtodReadsToTheEndWithoutLosingTheValue) {
     }
 }
 
+// The bytes just outside the sign class ('*' and ',' around '+', ',' and
+// '.' around '-') and the digit class ('/' below '0', ':' above '9'), first
+// and last, with and without a sign: no check takes any of them for a sign
+// or a digit.
+const char *const kClassBorders[] = {
+    "*5", ",5", "5*", "5,", "5+", "5-",
+    "/5", ":5", "5/", "5:", "+/", "+:", "-/", "-:", "+5:", "-5/",
+    "123456789:", "1234567890:", "/123456789",
+};
+
+TEST(AllChecks, RejectTheBytesNextToSignsAndDigits) {
+    strutil_test::GuardedPage page;
+    for (const char *text : kClassBorders) {
+        SCOPED_TRACE(shown(text));
+        const char *s = place(page, text);
+        EXPECT_EQ(zq_islong(s), 0);
+        EXPECT_EQ(zq_isint(s), 0);
+        EXPECT_EQ(zq_isulong(s), 0);
+        EXPECT_EQ(zq_isuint(s), 0);
+        EXPECT_EQ(zq_isdouble(s), 0);
+    }
+}
+
 }  // namespace

@@ -66,8 +66,9 @@ std::string generate(std::mt19937 &rng) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     std::string s;
     if (pick(8) == 0) {
-        // Junk from the characters that matter to a reader of numbers.
-        const std::string alphabet = " \t\n+-0123456789x.e\xA0";
+        // Junk from the characters that matter to a reader of numbers, and
+        // the neighbours of the signs and digits.
+        const std::string alphabet = " \t\n+-0123456789x.e\xA0*,/:";
         for (int n = pick(12); n > 0; --n) s += alphabet[static_cast<size_t>(pick(
                                                       static_cast<int>(alphabet.size())))];
         return s;
@@ -86,7 +87,8 @@ std::string generate(std::mt19937 &rng) {
         s += kBoundaries[pick(static_cast<int>(std::size(kBoundaries)))];
     }
     if (pick(5) == 0) {
-        const char *const tails[] = {" ", "x", ".5", "e1", "0", "\xA0", "\n", ";"};
+        const char *const tails[] = {" ", "x", ".5", "e1", "0", "\xA0", "\n", ";",
+                                     "/", ":", "*", ","};
         s += tails[pick(static_cast<int>(std::size(tails)))];
     }
     return s;
