@@ -57,6 +57,7 @@ TEST(Ucs2ToUtf8, Cases) {
 // Every unit alone, with exactly enough room, one byte short, and no room;
 // then all of them in one call.
 TEST(Ucs2ToUtf8, EveryUnit) {
+    const Deadline deadline(60);  // a conversion that stops advancing fails here
     Bytes all;
     for (std::uint32_t u = 0; u <= 0xFFFF; ++u) {
         const Units in = {static_cast<std::uint16_t>(u)};

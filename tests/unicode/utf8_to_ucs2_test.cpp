@@ -75,6 +75,7 @@ TEST(Utf8ToUcs2, Cases) {
 // Every unit, encoded by the library, decodes back to itself; also all of
 // them as one text, and again with one unit of room less than needed.
 TEST(Utf8ToUcs2, EveryUnitRoundTrips) {
+    const Deadline deadline(60);  // a conversion that stops advancing fails here
     Units units(0x10000);
     for (std::uint32_t u = 0; u <= 0xFFFF; ++u) {
         units[u] = static_cast<std::uint16_t>(u);
