@@ -109,9 +109,10 @@ check_tree() {  # build-dir nm
     local objects
     objects=$(find "$1" -path '*strutil_unicode.dir*' -name '*.o')
     [ -n "$objects" ] || fail "$1: no Unicode objects"
-    for o in $objects; do
-        [ -z "$("$2" -u "$o")" ] || fail "$o references outside symbols: $("$2" -u "$o" | tr -s ' \n' ' ')"
-    done
+    # They may call each other (a family file its kernels), nothing else.
+    cmake -DNM="$2" -DOBJECTS="$(tr '\n' '|' <<<"$objects" | sed 's/|$//')" \
+          -P "$root/tests/frame/check_no_undefined.cmake" > "$1/no-undefined.log" 2>&1 \
+        || { cat "$1/no-undefined.log"; fail "$1: a Unicode object references an outside symbol"; }
 }
 
 # No source or build path in a file's bytes, and the debug information's
