@@ -15,16 +15,13 @@ namespace strutil::unicode::decode {
 // until the decoder is idle again, and tells whether the call goes on.
 // While a sequence is pending no unit has been written since the output
 // check at its lead byte, so that check covers its bytes. When the call is
-// over it has stored *consumed: i once the input or the room is used up,
-// the lead byte's index when the input ends inside a sequence, whatever
-// bytes 0xF0 to 0xFF were skipped inside it, so that decoding in pieces
-// yields the same units as one call.
+// over, i is what it consumed: where the input or the room was used up, or
+// the lead byte when the input ends inside a sequence, whatever bytes 0xF0
+// to 0xFF were skipped inside it, so that decoding in pieces yields the
+// same units as one call.
 inline bool general_step(const unsigned char *src, size_t srclen, size_t &i, uint16_t *dest,
-                         size_t destcount, size_t &o, size_t *consumed) noexcept {
-    if (i == srclen || o == destcount) {
-        *consumed = i;
-        return false;
-    }
+                         size_t destcount, size_t &o) noexcept {
+    if (i == srclen || o == destcount) return false;
     const unsigned int c = src[i];
     if (c < 0x80) {
         dest[o++] = unit_of(c);
@@ -44,7 +41,7 @@ inline bool general_step(const unsigned char *src, size_t srclen, size_t &i, uin
     ++i;
     for (;;) {
         if (i == srclen) {
-            *consumed = lead;
+            i = lead;
             return false;
         }
         unsigned int b = src[i];

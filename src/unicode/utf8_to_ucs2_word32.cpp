@@ -18,7 +18,9 @@
 
 namespace {
 
-using namespace strutil::unicode::decode;
+using strutil::unicode::decode::general_step;
+using strutil::unicode::decode::three_byte_unit;
+using strutil::unicode::decode::unit_of;
 using strutil::unicode::load_u32;
 using strutil::unicode::store_u32;
 namespace simd32 = strutil::internal::simd32;
@@ -120,8 +122,11 @@ size_t strutil::unicode::scalar::utf8_to_ucs2(const unsigned char *src, size_t s
             o = static_cast<size_t>(q - dest);
             if (p < end) break;
         }
-        if (!general_step(src, srclen, i, dest, destcount, o, consumed)) return o;
+        // Once a call: so marked, GCC lays the loops out for the steps that go on.
+        if (__builtin_expect(!general_step(src, srclen, i, dest, destcount, o), 0)) break;
     }
+    *consumed = i;
+    return o;
 }
 
 #endif

@@ -1,4 +1,5 @@
-// Bounded digit readers: zq_strtouint (decimal) and zqclib_hexToDecimal.
+// Bounded digit readers, on every target: zq_strtouint (decimal) and
+// zqclib_hexToDecimal.
 #include <stddef.h>
 
 #include "internal/contract.h"
