@@ -27,8 +27,13 @@ constexpr size_t max_junk = 12;
 // steps keeps in reserve (see the kernel's comment).
 constexpr size_t reserve_units = block_units + max_junk;
 
-// Below this many units the scalar kernel does the whole call.
-constexpr size_t min_vector_units = reserve_units + 1;
+// Below this many units the scalar kernel does the whole call: at least a
+// round's reserve and one unit more, and where a round of mostly two-byte
+// units would not yet win back the vector set-up (32 units of Latin text
+// cost about 10 instructions more in vector code than in the scalar
+// kernel).
+constexpr size_t min_vector_units = 40;
+static_assert(min_vector_units > reserve_units);
 
 // A block that is not all ASCII is written in four groups of four units,
 // each through a table entry chosen by the lengths of its units: it lists,
