@@ -1,0 +1,293 @@
+// The NEON kernel of the UTF-8 to UCS-2 decoder. Built on ARM targets with
+// NEON kernels enabled: on ARMv7-A this file alone is compiled for NEON and
+// runs only on a CPU that reports it; on AArch64 it runs on every core.
+//
+// Text is decoded in 16-byte blocks that need none of the repair rules:
+// ASCII, and two- and three-byte sequences of 10xxxxxx continuation bytes,
+// no byte 0xF0 to 0xFF. A block is decoded at every byte position at once
+// (each lane holds the unit of the character that ends there), the lanes
+// that end no character are squeezed out, and exactly the units of the
+// complete characters are stored; a character cut by the block's end is
+// read again with the next block. Runs of ASCII and of three-byte
+// characters take wider loops of their own. A block that needs a repair
+// goes to the scalar kernel, as does the end of the input: the decoder is
+// idle at every block boundary, and decoding in pieces gives the units of
+// one call.
+#include "internal/neon.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "unicode/kernels.h"
+
+namespace {
+
+namespace scalar = strutil::unicode::scalar;
+
+constexpr size_t block_bytes = 16;
+
+// Inputs up to this size go to the scalar kernel: the vector set-up costs
+// more than it saves on them.
+constexpr size_t short_input = 64;
+
+// Bytes of the window handed to the scalar kernel at a block that needs a
+// repair.
+constexpr size_t repair_window = 16;
+
+// A 16-byte table looked up by byte indices; an index of 16 or more gives 0.
+// AArch64 does it in one instruction, ARMv7 in one per 8-byte half.
+inline uint8x8_t lookup(uint8x16_t table, uint8x8_t index) noexcept {
+#if defined(__aarch64__)
+    return vqtbl1_u8(table, index);
+#else
+    const uint8x8x2_t t = {{vget_low_u8(table), vget_high_u8(table)}};
+    return vtbl2_u8(t, index);
+#endif
+}
+
+inline uint8x16_t lookup(uint8x16_t table, uint8x16_t index) noexcept {
+#if defined(__aarch64__)
+    return vqtbl1q_u8(table, index);
+#else
+    return vcombine_u8(lookup(table, vget_low_u8(index)), lookup(table, vget_high_u8(index)));
+#endif
+}
+
+// Whether any lane of v is not zero.
+inline bool any_lane(uint8x16_t v) noexcept {
+#if defined(__aarch64__)
+    return vmaxvq_u8(v) != 0;
+#else
+    const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
+    return vget_lane_u64(vreinterpret_u64_u8(folded), 0) != 0;
+#endif
+}
+
+// Whether any byte of v is 0x80 or above.
+inline bool any_high_bit(uint8x16_t v) noexcept {
+#if defined(__aarch64__)
+    return vmaxvq_u8(v) >= 0x80;
+#else
+    const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
+    const uint8x8_t pairs = vpmax_u8(folded, folded);
+    return (vget_lane_u32(vreinterpret_u32_u8(pairs), 0) & 0x80808080u) != 0;
+#endif
+}
+
+// Stores the 16 ASCII bytes of b as units at q.
+inline void widen_ascii(uint16_t *q, uint8x16_t b) noexcept {
+    const uint8x16x2_t units = {{b, vdupq_n_u8(0)}};
+    vst2q_u8(reinterpret_cast<uint8_t *>(q), units);
+}
+
+// The sums of x's lanes up to and including each lane.
+inline uint8x16_t running_sums(uint8x16_t x) noexcept {
+    const uint8x16_t zero = vdupq_n_u8(0);
+    x = vaddq_u8(x, vextq_u8(zero, x, 15));
+    x = vaddq_u8(x, vextq_u8(zero, x, 14));
+    x = vaddq_u8(x, vextq_u8(zero, x, 12));
+    x = vaddq_u8(x, vextq_u8(zero, x, 8));
+    return x;
+}
+
+// One step of squeezing lanes toward lane 0: every lane whose remaining
+// shift (bits 4 to 7) has the bit `bit` moves down by `distance` lanes.
+template <int distance>
+inline uint8x16_t squeeze_step(uint8x16_t v, uint8_t bit) noexcept {
+    const uint8x16_t moved = vextq_u8(v, vdupq_n_u8(0), distance);
+    return vbslq_u8(vtstq_u8(moved, vdupq_n_u8(bit)), moved, v);
+}
+
+// What one block gave: bytes taken, units written, lanes dropped.
+struct BlockResult {
+    unsigned taken;
+    unsigned written;
+};
+
+// Decodes the 16-byte block b, whose first byte starts a character, if it
+// needs no repair rule: stores the units of its complete characters at q and
+// returns how many bytes and units that took. Returns taken 0 for a block
+// that needs a repair. At most 16 units are written.
+//
+// Lane p of a block is "dropped" when byte p ends no character: a lead byte,
+// or the first continuation byte of a three-byte sequence. A continuation
+// byte is wanted exactly after a dropped lane, so the block needs no repair
+// when the continuation bytes are exactly the wanted ones and no byte is
+// 0xF0 or above (a space where a continuation byte is wanted, a stray
+// continuation byte and a cut-off sequence all break that equality). Each
+// kept lane holds the unit of the character that ends there; the kept lanes
+// are then squeezed to the front: each moves down by the number of dropped
+// lanes before it, in steps of 1, 2, 4 and 8 lanes (kept lanes keep their
+// order at every step, so none overwrites another).
+inline BlockResult decode_block(uint8x16_t b, uint16_t *q) noexcept {
+    const uint8x16_t zero = vdupq_n_u8(0);
+    const uint8x16_t prev1 = vextq_u8(zero, b, 15);
+    const uint8x16_t prev2 = vextq_u8(zero, b, 14);
+    const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
+    const uint8x16_t after_lead3 = vcgeq_u8(prev1, vdupq_n_u8(0xE0));
+    const uint8x16_t drop = vorrq_u8(vcgeq_u8(b, vdupq_n_u8(0xC0)), after_lead3);
+    const uint8x16_t wanted = vextq_u8(zero, drop, 15);
+    const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xF0)));
+    if (any_lane(bad)) return {0, 0};
+
+    // Low byte: the payload of the last byte under the low two bits of the
+    // byte before (an ASCII byte as it is). High byte: the upper payload bits
+    // of the byte before and, in a three-byte sequence, the lead's payload.
+    const uint8x16_t low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    const uint8x16_t lead3_two_back = vcgeq_u8(prev2, vdupq_n_u8(0xE0));
+    const uint8x16_t high = vandq_u8(
+        vsriq_n_u8(vandq_u8(vshlq_n_u8(prev2, 4), lead3_two_back), vshlq_n_u8(prev1, 2), 4),
+        cont);
+
+    const uint8x16_t dropped = vshrq_n_u8(drop, 7);
+    const uint8x16_t before = running_sums(dropped);
+    static constexpr uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const uint8x16_t iota = vld1q_u8(lanes);
+    uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(before, drop), 4);
+    v = squeeze_step<1>(v, 0x10);
+    v = squeeze_step<2>(v, 0x20);
+    v = squeeze_step<4>(v, 0x40);
+    v = squeeze_step<8>(v, 0x80);
+    const uint8x16_t from = vandq_u8(v, vdupq_n_u8(0x0F));
+
+    // The characters cut by the block's end: a lead byte in the last lane, or
+    // a three-byte lead and its first continuation byte in the last two.
+    const unsigned cut = vgetq_lane_u8(vsraq_n_u8(dropped, after_lead3, 7), 15);
+    const unsigned units = 16 - vgetq_lane_u8(before, 15);
+
+    // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
+    // 4), overlapping.
+    const uint8x8_t first_from = vget_low_u8(from);
+    const uint8x8x2_t first = {{lookup(low, first_from), lookup(high, first_from)}};
+    static constexpr uint8_t lanes8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const uint8x8_t iota8 = vld1_u8(lanes8);
+    uint8_t *out = reinterpret_cast<uint8_t *>(q);
+    if (units >= 8) {
+        vst2_u8(out, first);
+        const uint8x8_t last_from =
+            lookup(from, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(units - 8))));
+        const uint8x8x2_t last = {{lookup(low, last_from), lookup(high, last_from)}};
+        vst2_u8(out + 2 * (units - 8), last);
+    } else {
+        const uint8x8x2_t pairs = vzip_u8(first.val[0], first.val[1]);
+        vst1_u8(out, pairs.val[0]);
+        const uint8x16_t both = vcombine_u8(pairs.val[0], pairs.val[1]);
+        vst1_u8(out + 2 * (units - 4),
+                lookup(both, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(2 * (units - 4))))));
+    }
+    return {16 - cut, units};
+}
+
+// Decodes 16 three-byte characters at p into q if all 48 bytes are such,
+// and tells whether it did.
+inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcept {
+    const uint8x16x3_t c = vld3q_u8(p);
+    // 1110xxxx 10xxxxxx 10xxxxxx: the top four bits of the lead, then the top
+    // two bits of each continuation byte, give 1110 10 10.
+    const uint8x16_t tops = vsriq_n_u8(vsriq_n_u8(c.val[0], c.val[1], 4), c.val[2], 6);
+    if (any_lane(veorq_u8(tops, vdupq_n_u8(0xEA)))) return false;
+    const uint8x16_t high =
+        vsriq_n_u8(vshlq_n_u8(c.val[0], 4), vshlq_n_u8(c.val[1], 2), 4);
+    const uint8x16_t low = vsliq_n_u8(c.val[2], c.val[1], 6);
+    const uint8x16x2_t units = {{low, high}};
+    vst2q_u8(reinterpret_cast<uint8_t *>(q), units);
+    return true;
+}
+
+// Widens 64 ASCII bytes at p into q if they are all ASCII, and tells
+// whether it did.
+inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
+    const uint8x16_t b0 = vld1q_u8(p);
+    const uint8x16_t b1 = vld1q_u8(p + 16);
+    const uint8x16_t b2 = vld1q_u8(p + 32);
+    const uint8x16_t b3 = vld1q_u8(p + 48);
+    if (any_high_bit(vorrq_u8(vorrq_u8(b0, b1), vorrq_u8(b2, b3)))) return false;
+    widen_ascii(q, b0);
+    widen_ascii(q + 16, b1);
+    widen_ascii(q + 32, b2);
+    widen_ascii(q + 48, b3);
+    return true;
+}
+
+// Decodes blocks from p while the bytes before `end` hold one, advancing p
+// and q; `end` is at most as many bytes past p as there are units of room
+// at q, and a block writes at most one unit per byte it takes, so the room
+// never runs out inside the loop. Returns true when it stopped before a
+// block that needs a repair, false when fewer than 16 bytes are left.
+inline bool decode_blocks(const unsigned char *&pp, uint16_t *&qq,
+                          const unsigned char *end) noexcept {
+    const unsigned char *p = pp;
+    uint16_t *q = qq;
+    const uintptr_t stop = reinterpret_cast<uintptr_t>(end);
+    bool try_ascii = true;
+    bool stopped = false;
+    while (stop - reinterpret_cast<uintptr_t>(p) >= block_bytes) {
+        const uint8x16_t b = vld1q_u8(p);
+        if (try_ascii && !any_high_bit(b)) {
+            widen_ascii(q, b);
+            p += block_bytes;
+            q += block_bytes;
+            while (stop - reinterpret_cast<uintptr_t>(p) >= 64 && widen_ascii_chunk(p, q)) {
+                p += 64;
+                q += 64;
+            }
+            continue;
+        }
+        const BlockResult r = decode_block(b, q);
+        if (r.taken == 0) {
+            stopped = true;
+            break;
+        }
+        p += r.taken;
+        q += r.written;
+        // Text with few multi-byte characters has whole ASCII blocks; a run
+        // of three-byte characters likely goes on.
+        try_ascii = r.taken - r.written <= 2;
+        if (r.taken == 3 * r.written) {
+            while (stop - reinterpret_cast<uintptr_t>(p) >= 48 &&
+                   decode_three_byte_chunk(p, q)) {
+                p += 48;
+                q += 16;
+            }
+        }
+    }
+    pp = p;
+    qq = q;
+    return stopped;
+}
+
+}  // namespace
+
+size_t strutil::unicode::neon::utf8_to_ucs2(const unsigned char *src, size_t srclen,
+                                           uint16_t *dest, size_t destcount,
+                                           size_t *consumed) noexcept {
+    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+    size_t i = 0;
+    size_t o = 0;
+    for (;;) {
+        const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
+        if (room < block_bytes) break;
+        const unsigned char *p = src + i;
+        uint16_t *q = dest + o;
+        const bool stopped = decode_blocks(p, q, p + room);
+        i = static_cast<size_t>(p - src);
+        o = static_cast<size_t>(q - dest);
+        if (!stopped) continue;
+        // The block at i needs a repair: the scalar kernel takes a window of
+        // it, from the idle state. A sequence cut by the window's end comes
+        // back from its lead byte; one longer than the window (bytes 0xF0 to
+        // 0xFF skipped inside it) leaves the rest of the input to the scalar
+        // kernel.
+        const size_t window = srclen - i < repair_window ? srclen - i : repair_window;
+        size_t taken = 0;
+        const size_t written =
+            scalar::utf8_to_ucs2(src + i, window, dest + o, destcount - o, &taken);
+        if (taken == 0) break;
+        i += taken;
+        o += written;
+    }
+    size_t taken = 0;
+    const size_t written = scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
+    *consumed = i + taken;
+    return o + written;
+}
