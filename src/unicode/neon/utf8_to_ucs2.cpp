@@ -34,51 +34,90 @@ constexpr size_t short_input = 64;
 // repair.
 constexpr size_t repair_window = 16;
 
-// A 16-byte table looked up by byte indices; an index of 16 or more gives 0.
-// AArch64 does it in one instruction, ARMv7 in one per 8-byte half.
-inline uint8x8_t lookup(uint8x16_t table, uint8x8_t index) noexcept {
+// Eight units in one register: their low bytes in the low half, their high
+// bytes in the high half.
+using UnitPairs = uint8x16_t;
+
 #if defined(__aarch64__)
+
+// A 16-byte table looked up by byte indices; an index of 16 or more gives 0.
+inline uint8x8_t lookup(uint8x16_t table, uint8x8_t index) noexcept {
     return vqtbl1_u8(table, index);
-#else
-    const uint8x8x2_t t = {{vget_low_u8(table), vget_high_u8(table)}};
-    return vtbl2_u8(t, index);
-#endif
 }
 
-inline uint8x16_t lookup(uint8x16_t table, uint8x16_t index) noexcept {
-#if defined(__aarch64__)
-    return vqtbl1q_u8(table, index);
-#else
-    return vcombine_u8(lookup(table, vget_low_u8(index)), lookup(table, vget_high_u8(index)));
-#endif
+// The units at lanes `index` of the low bytes lo and the high bytes hi.
+inline UnitPairs gather_units(uint8x16_t lo, uint8x16_t hi, uint8x8_t index) noexcept {
+    return vcombine_u8(vqtbl1_u8(lo, index), vqtbl1_u8(hi, index));
+}
+
+// The eight units of u as 16 bytes, little-endian.
+inline uint8x16_t interleave(UnitPairs u) noexcept {
+    return vzip1q_u8(u, vextq_u8(u, u, 8));
+}
+
+inline void store_units(uint8_t *out, UnitPairs u) noexcept { vst1q_u8(out, interleave(u)); }
+
+// Stores the 16 ASCII bytes of b as units at out.
+inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
+    const uint8x16_t zero = vdupq_n_u8(0);
+    vst1q_u8(out, vzip1q_u8(b, zero));
+    vst1q_u8(out + 16, vzip2q_u8(b, zero));
 }
 
 // Whether any lane of v is not zero.
-inline bool any_lane(uint8x16_t v) noexcept {
-#if defined(__aarch64__)
-    return vmaxvq_u8(v) != 0;
-#else
-    const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
-    return vget_lane_u64(vreinterpret_u64_u8(folded), 0) != 0;
-#endif
-}
+inline bool any_lane(uint8x16_t v) noexcept { return vmaxvq_u8(v) != 0; }
 
 // Whether any byte of v is 0x80 or above.
-inline bool any_high_bit(uint8x16_t v) noexcept {
-#if defined(__aarch64__)
-    return vmaxvq_u8(v) >= 0x80;
+inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
+
 #else
+
+// On ARMv7 the lookups and interleaving stores are written as instructions:
+// GCC 12 passes the register-pair types of their intrinsics through the
+// stack. An interleaving store of 16 units needs its bytes and its zeros in
+// a pair of q registers: q8 and q9.
+
+inline uint8x8_t lookup(uint8x16_t table, uint8x8_t index) noexcept {
+    uint8x8_t r;
+    __asm__("vtbl.8 %P0, {%e1, %f1}, %P2" : "=w"(r) : "w"(table), "w"(index));
+    return r;
+}
+
+inline UnitPairs gather_units(uint8x16_t lo, uint8x16_t hi, uint8x8_t index) noexcept {
+    UnitPairs r;
+    __asm__("vtbl.8 %e0, {%e1, %f1}, %P3\n\tvtbl.8 %f0, {%e2, %f2}, %P3"
+            : "=&w"(r)
+            : "w"(lo), "w"(hi), "w"(index));
+    return r;
+}
+
+inline uint8x16_t interleave(UnitPairs u) noexcept {
+    __asm__("vzip.8 %e0, %f0" : "+w"(u));
+    return u;
+}
+
+inline void store_units(uint8_t *out, UnitPairs u) noexcept {
+    __asm__ volatile("vst2.8 {%e1, %f1}, [%0]" : : "r"(out), "w"(u) : "memory");
+}
+
+inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
+    register uint8x16_t bytes __asm__("q8") = b;
+    register uint8x16_t zero __asm__("q9") = vdupq_n_u8(0);
+    __asm__ volatile("vst2.8 {d16-d19}, [%0]" : : "r"(out), "w"(bytes), "w"(zero) : "memory");
+}
+
+inline bool any_lane(uint8x16_t v) noexcept {
+    const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
+    return vget_lane_u64(vreinterpret_u64_u8(folded), 0) != 0;
+}
+
+inline bool any_high_bit(uint8x16_t v) noexcept {
     const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
     const uint8x8_t pairs = vpmax_u8(folded, folded);
     return (vget_lane_u32(vreinterpret_u32_u8(pairs), 0) & 0x80808080u) != 0;
-#endif
 }
 
-// Stores the 16 ASCII bytes of b as units at q.
-inline void widen_ascii(uint16_t *q, uint8x16_t b) noexcept {
-    const uint8x16x2_t units = {{b, vdupq_n_u8(0)}};
-    vst2q_u8(reinterpret_cast<uint8_t *>(q), units);
-}
+#endif
 
 // The sums of x's lanes up to and including each lane.
 inline uint8x16_t running_sums(uint8x16_t x) noexcept {
@@ -157,23 +196,20 @@ inline BlockResult decode_block(uint8x16_t b, uint16_t *q) noexcept {
 
     // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
     // 4), overlapping.
-    const uint8x8_t first_from = vget_low_u8(from);
-    const uint8x8x2_t first = {{lookup(low, first_from), lookup(high, first_from)}};
     static constexpr uint8_t lanes8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     const uint8x8_t iota8 = vld1_u8(lanes8);
+    const UnitPairs first = gather_units(low, high, vget_low_u8(from));
     uint8_t *out = reinterpret_cast<uint8_t *>(q);
     if (units >= 8) {
-        vst2_u8(out, first);
+        store_units(out, first);
         const uint8x8_t last_from =
             lookup(from, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(units - 8))));
-        const uint8x8x2_t last = {{lookup(low, last_from), lookup(high, last_from)}};
-        vst2_u8(out + 2 * (units - 8), last);
+        store_units(out + 2 * (units - 8), gather_units(low, high, last_from));
     } else {
-        const uint8x8x2_t pairs = vzip_u8(first.val[0], first.val[1]);
-        vst1_u8(out, pairs.val[0]);
-        const uint8x16_t both = vcombine_u8(pairs.val[0], pairs.val[1]);
+        const uint8x16_t bytes = interleave(first);
+        vst1_u8(out, vget_low_u8(bytes));
         vst1_u8(out + 2 * (units - 4),
-                lookup(both, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(2 * (units - 4))))));
+                lookup(bytes, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(2 * (units - 4))))));
     }
     return {16 - cut, units};
 }
@@ -202,10 +238,11 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
     const uint8x16_t b2 = vld1q_u8(p + 32);
     const uint8x16_t b3 = vld1q_u8(p + 48);
     if (any_high_bit(vorrq_u8(vorrq_u8(b0, b1), vorrq_u8(b2, b3)))) return false;
-    widen_ascii(q, b0);
-    widen_ascii(q + 16, b1);
-    widen_ascii(q + 32, b2);
-    widen_ascii(q + 48, b3);
+    uint8_t *out = reinterpret_cast<uint8_t *>(q);
+    widen_ascii(out, b0);
+    widen_ascii(out + 32, b1);
+    widen_ascii(out + 64, b2);
+    widen_ascii(out + 96, b3);
     return true;
 }
 
@@ -224,7 +261,7 @@ inline bool decode_blocks(const unsigned char *&pp, uint16_t *&qq,
     while (stop - reinterpret_cast<uintptr_t>(p) >= block_bytes) {
         const uint8x16_t b = vld1q_u8(p);
         if (try_ascii && !any_high_bit(b)) {
-            widen_ascii(q, b);
+            widen_ascii(reinterpret_cast<uint8_t *>(q), b);
             p += block_bytes;
             q += block_bytes;
             while (stop - reinterpret_cast<uintptr_t>(p) >= 64 && widen_ascii_chunk(p, q)) {
@@ -256,12 +293,9 @@ inline bool decode_blocks(const unsigned char *&pp, uint16_t *&qq,
     return stopped;
 }
 
-}  // namespace
-
-size_t strutil::unicode::neon::utf8_to_ucs2(const unsigned char *src, size_t srclen,
-                                           uint16_t *dest, size_t destcount,
-                                           size_t *consumed) noexcept {
-    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+// The kernel on inputs longer than short_input.
+[[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
+                                     size_t destcount, size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
     for (;;) {
@@ -290,4 +324,13 @@ size_t strutil::unicode::neon::utf8_to_ucs2(const unsigned char *src, size_t src
     const size_t written = scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
     *consumed = i + taken;
     return o + written;
+}
+
+}  // namespace
+
+size_t strutil::unicode::neon::utf8_to_ucs2(const unsigned char *src, size_t srclen,
+                                           uint16_t *dest, size_t destcount,
+                                           size_t *consumed) noexcept {
+    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+    return decode_long(src, srclen, dest, destcount, consumed);
 }
