@@ -130,23 +130,21 @@ inline uint8x16_t running_sums(uint8x16_t x) noexcept {
 }
 
 // One step of squeezing lanes toward lane 0: every lane whose remaining
-// shift (bits 4 to 7) has the bit `bit` moves down by `distance` lanes.
-template <int distance>
-inline uint8x16_t squeeze_step(uint8x16_t v, uint8_t bit) noexcept {
+// shift (bits 4 to 7) has the bit 1 << (7 - up) moves down by `distance`
+// lanes. The bit is tested as the sign after a shift by `up`, which needs no
+// constant register.
+template <int distance, int up>
+inline uint8x16_t squeeze_step(uint8x16_t v) noexcept {
     const uint8x16_t moved = vextq_u8(v, vdupq_n_u8(0), distance);
-    return vbslq_u8(vtstq_u8(moved, vdupq_n_u8(bit)), moved, v);
+    const uint8x16_t moves = vreinterpretq_u8_s8(
+        vshrq_n_s8(vreinterpretq_s8_u8(up == 0 ? moved : vshlq_n_u8(moved, up)), 7));
+    return vbslq_u8(moves, moved, v);
 }
-
-// What one block gave: bytes taken, units written, lanes dropped.
-struct BlockResult {
-    unsigned taken;
-    unsigned written;
-};
 
 // Decodes the 16-byte block b, whose first byte starts a character, if it
 // needs no repair rule: stores the units of its complete characters at q and
-// returns how many bytes and units that took. Returns taken 0 for a block
-// that needs a repair. At most 16 units are written.
+// tells how many bytes and units that took; returns false, and writes
+// nothing, for a block that needs a repair. At most 16 units are written.
 //
 // Lane p of a block is "dropped" when byte p ends no character: a lead byte,
 // or the first continuation byte of a three-byte sequence. A continuation
@@ -158,7 +156,7 @@ struct BlockResult {
 // are then squeezed to the front: each moves down by the number of dropped
 // lanes before it, in steps of 1, 2, 4 and 8 lanes (kept lanes keep their
 // order at every step, so none overwrites another).
-inline BlockResult decode_block(uint8x16_t b, uint16_t *q) noexcept {
+inline bool decode_block(uint8x16_t b, uint16_t *q, unsigned &taken, unsigned &written) noexcept {
     const uint8x16_t zero = vdupq_n_u8(0);
     const uint8x16_t prev1 = vextq_u8(zero, b, 15);
     const uint8x16_t prev2 = vextq_u8(zero, b, 14);
@@ -167,7 +165,7 @@ inline BlockResult decode_block(uint8x16_t b, uint16_t *q) noexcept {
     const uint8x16_t drop = vorrq_u8(vcgeq_u8(b, vdupq_n_u8(0xC0)), after_lead3);
     const uint8x16_t wanted = vextq_u8(zero, drop, 15);
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xF0)));
-    if (any_lane(bad)) return {0, 0};
+    if (any_lane(bad)) return false;
 
     // Low byte: the payload of the last byte under the low two bits of the
     // byte before (an ASCII byte as it is). High byte: the upper payload bits
@@ -183,10 +181,10 @@ inline BlockResult decode_block(uint8x16_t b, uint16_t *q) noexcept {
     static constexpr uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const uint8x16_t iota = vld1q_u8(lanes);
     uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(before, drop), 4);
-    v = squeeze_step<1>(v, 0x10);
-    v = squeeze_step<2>(v, 0x20);
-    v = squeeze_step<4>(v, 0x40);
-    v = squeeze_step<8>(v, 0x80);
+    v = squeeze_step<1, 3>(v);
+    v = squeeze_step<2, 2>(v);
+    v = squeeze_step<4, 1>(v);
+    v = squeeze_step<8, 0>(v);
     const uint8x16_t from = vandq_u8(v, vdupq_n_u8(0x0F));
 
     // The characters cut by the block's end: a lead byte in the last lane, or
@@ -196,8 +194,7 @@ inline BlockResult decode_block(uint8x16_t b, uint16_t *q) noexcept {
 
     // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
     // 4), overlapping.
-    static constexpr uint8_t lanes8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    const uint8x8_t iota8 = vld1_u8(lanes8);
+    const uint8x8_t iota8 = vget_low_u8(iota);
     const UnitPairs first = gather_units(low, high, vget_low_u8(from));
     uint8_t *out = reinterpret_cast<uint8_t *>(q);
     if (units >= 8) {
@@ -211,7 +208,9 @@ inline BlockResult decode_block(uint8x16_t b, uint16_t *q) noexcept {
         vst1_u8(out + 2 * (units - 4),
                 lookup(bytes, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(2 * (units - 4))))));
     }
-    return {16 - cut, units};
+    taken = 16 - cut;
+    written = units;
+    return true;
 }
 
 // Decodes 16 three-byte characters at p into q if all 48 bytes are such,
@@ -251,46 +250,49 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
 // at q, and a block writes at most one unit per byte it takes, so the room
 // never runs out inside the loop. Returns true when it stopped before a
 // block that needs a repair, false when fewer than 16 bytes are left.
-inline bool decode_blocks(const unsigned char *&pp, uint16_t *&qq,
-                          const unsigned char *end) noexcept {
-    const unsigned char *p = pp;
-    uint16_t *q = qq;
+inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned char *end) noexcept {
+    // The last starts of a block, of four ASCII blocks and of three of
+    // three-byte characters; a start that does not fit is 0, which no
+    // pointer is at or below.
     const uintptr_t stop = reinterpret_cast<uintptr_t>(end);
-    bool try_ascii = true;
-    bool stopped = false;
-    while (stop - reinterpret_cast<uintptr_t>(p) >= block_bytes) {
-        const uint8x16_t b = vld1q_u8(p);
-        if (try_ascii && !any_high_bit(b)) {
+    const uintptr_t left = stop - reinterpret_cast<uintptr_t>(p);
+    const uintptr_t last = stop - block_bytes;
+    const uintptr_t last_ascii = left >= 64 ? stop - 64 : 0;
+    const uintptr_t last_three = left >= 48 ? stop - 48 : 0;
+    const auto at_or_before = [&](uintptr_t limit) { return reinterpret_cast<uintptr_t>(p) <= limit; };
+    while (at_or_before(last)) {
+        uint8x16_t b = vld1q_u8(p);
+        if (!any_high_bit(b)) {
             widen_ascii(reinterpret_cast<uint8_t *>(q), b);
             p += block_bytes;
             q += block_bytes;
-            while (stop - reinterpret_cast<uintptr_t>(p) >= 64 && widen_ascii_chunk(p, q)) {
+            while (at_or_before(last_ascii) && widen_ascii_chunk(p, q)) {
                 p += 64;
                 q += 64;
             }
             continue;
         }
-        const BlockResult r = decode_block(b, q);
-        if (r.taken == 0) {
-            stopped = true;
-            break;
-        }
-        p += r.taken;
-        q += r.written;
-        // Text with few multi-byte characters has whole ASCII blocks; a run
-        // of three-byte characters likely goes on.
-        try_ascii = r.taken - r.written <= 2;
-        if (r.taken == 3 * r.written) {
-            while (stop - reinterpret_cast<uintptr_t>(p) >= 48 &&
-                   decode_three_byte_chunk(p, q)) {
-                p += 48;
-                q += 16;
+        // Blocks with multi-byte characters, until one has so few that the
+        // next may be all ASCII. A run of three-byte characters likely goes
+        // on.
+        for (;;) {
+            unsigned taken = 0;
+            unsigned written = 0;
+            if (!decode_block(b, q, taken, written)) return true;
+            p += taken;
+            q += written;
+            if (taken == 3 * written) {
+                while (at_or_before(last_three) && decode_three_byte_chunk(p, q)) {
+                    p += 48;
+                    q += 16;
+                }
             }
+            if (!at_or_before(last)) return false;
+            if (written >= block_bytes - 2) break;
+            b = vld1q_u8(p);
         }
     }
-    pp = p;
-    qq = q;
-    return stopped;
+    return false;
 }
 
 // The kernel on inputs longer than short_input.
