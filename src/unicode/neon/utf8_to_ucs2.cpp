@@ -34,28 +34,36 @@ constexpr size_t short_input = 64;
 // repair.
 constexpr size_t repair_window = 16;
 
-// Eight units in one register: their low bytes in the low half, their high
-// bytes in the high half.
-using UnitPairs = uint8x16_t;
-
 #if defined(__aarch64__)
 
-// A 16-byte table looked up by byte indices; an index of 16 or more gives 0.
-inline uint8x8_t lookup(uint8x16_t table, uint8x8_t index) noexcept {
-    return vqtbl1_u8(table, index);
+// Eight byte lanes of interest: the low half of a q register, where AArch64
+// looks tables up whole.
+using Lanes8 = uint8x16_t;
+
+inline Lanes8 low_lanes(uint8x16_t v) noexcept { return v; }
+
+inline Lanes8 add_lanes(Lanes8 v, unsigned k) noexcept {
+    return vaddq_u8(v, vdupq_n_u8(static_cast<uint8_t>(k)));
 }
 
-// The units at lanes `index` of the low bytes lo and the high bytes hi.
-inline UnitPairs gather_units(uint8x16_t lo, uint8x16_t hi, uint8x8_t index) noexcept {
-    return vcombine_u8(vqtbl1_u8(lo, index), vqtbl1_u8(hi, index));
+// The bytes of a 16-byte table at the given lanes; an index of 16 or more
+// gives 0.
+inline Lanes8 lookup(uint8x16_t table, Lanes8 index) noexcept { return vqtbl1q_u8(table, index); }
+
+// The units at lanes `index` of the low bytes lo and the high bytes hi, as
+// 16 bytes, little-endian.
+inline uint8x16_t unit_bytes(uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
+    return vzip1q_u8(vqtbl1q_u8(lo, index), vqtbl1q_u8(hi, index));
 }
 
-// The eight units of u as 16 bytes, little-endian.
-inline uint8x16_t interleave(UnitPairs u) noexcept {
-    return vzip1q_u8(u, vextq_u8(u, u, 8));
+// Stores the eight units at lanes `index` of lo and hi at out.
+inline void store_units(uint8_t *out, uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
+    vst1q_u8(out, unit_bytes(lo, hi, index));
 }
 
-inline void store_units(uint8_t *out, UnitPairs u) noexcept { vst1q_u8(out, interleave(u)); }
+// Stores the first eight bytes of v at out.
+inline void store_low(uint8_t *out, uint8x16_t v) noexcept { vst1_u8(out, vget_low_u8(v)); }
+inline void store_lanes(uint8_t *out, Lanes8 v) noexcept { vst1_u8(out, vget_low_u8(v)); }
 
 // Stores the 16 ASCII bytes of b as units at out.
 inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
@@ -65,7 +73,9 @@ inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
 }
 
 // Whether any lane of v is not zero.
-inline bool any_lane(uint8x16_t v) noexcept { return vmaxvq_u8(v) != 0; }
+inline bool any_lane(uint8x16_t v) noexcept {
+    return vmaxvq_u32(vreinterpretq_u32_u8(v)) != 0;
+}
 
 // Whether any byte of v is 0x80 or above.
 inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
@@ -77,28 +87,43 @@ inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
 // stack. An interleaving store of 16 units needs its bytes and its zeros in
 // a pair of q registers: q8 and q9.
 
-inline uint8x8_t lookup(uint8x16_t table, uint8x8_t index) noexcept {
-    uint8x8_t r;
+using Lanes8 = uint8x8_t;
+
+inline Lanes8 low_lanes(uint8x16_t v) noexcept { return vget_low_u8(v); }
+
+inline Lanes8 add_lanes(Lanes8 v, unsigned k) noexcept {
+    return vadd_u8(v, vdup_n_u8(static_cast<uint8_t>(k)));
+}
+
+inline Lanes8 lookup(uint8x16_t table, Lanes8 index) noexcept {
+    Lanes8 r;
     __asm__("vtbl.8 %P0, {%e1, %f1}, %P2" : "=w"(r) : "w"(table), "w"(index));
     return r;
 }
 
-inline UnitPairs gather_units(uint8x16_t lo, uint8x16_t hi, uint8x8_t index) noexcept {
-    UnitPairs r;
+// The units at lanes `index`: their low bytes in the low half, their high
+// bytes in the high half.
+inline uint8x16_t gather_units(uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
+    uint8x16_t r;
     __asm__("vtbl.8 %e0, {%e1, %f1}, %P3\n\tvtbl.8 %f0, {%e2, %f2}, %P3"
             : "=&w"(r)
             : "w"(lo), "w"(hi), "w"(index));
     return r;
 }
 
-inline uint8x16_t interleave(UnitPairs u) noexcept {
+inline uint8x16_t unit_bytes(uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
+    uint8x16_t u = gather_units(lo, hi, index);
     __asm__("vzip.8 %e0, %f0" : "+w"(u));
     return u;
 }
 
-inline void store_units(uint8_t *out, UnitPairs u) noexcept {
+inline void store_units(uint8_t *out, uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
+    const uint8x16_t u = gather_units(lo, hi, index);
     __asm__ volatile("vst2.8 {%e1, %f1}, [%0]" : : "r"(out), "w"(u) : "memory");
 }
+
+inline void store_low(uint8_t *out, uint8x16_t v) noexcept { vst1_u8(out, vget_low_u8(v)); }
+inline void store_lanes(uint8_t *out, Lanes8 v) noexcept { vst1_u8(out, v); }
 
 inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
     register uint8x16_t bytes __asm__("q8") = b;
@@ -181,32 +206,34 @@ inline bool decode_block(uint8x16_t b, uint16_t *q, unsigned &taken, unsigned &w
     static constexpr uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const uint8x16_t iota = vld1q_u8(lanes);
     uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(before, drop), 4);
+    // No lane moves further than the block's dropped lanes: text with few
+    // multi-byte characters needs only the short steps.
+    const unsigned dropped_total = vgetq_lane_u8(before, 15);
     v = squeeze_step<1, 3>(v);
     v = squeeze_step<2, 2>(v);
-    v = squeeze_step<4, 1>(v);
-    v = squeeze_step<8, 0>(v);
+    if (dropped_total > 3) {
+        v = squeeze_step<4, 1>(v);
+        v = squeeze_step<8, 0>(v);
+    }
     const uint8x16_t from = vandq_u8(v, vdupq_n_u8(0x0F));
 
     // The characters cut by the block's end: a lead byte in the last lane, or
     // a three-byte lead and its first continuation byte in the last two.
     const unsigned cut = vgetq_lane_u8(vsraq_n_u8(dropped, after_lead3, 7), 15);
-    const unsigned units = 16 - vgetq_lane_u8(before, 15);
+    const unsigned units = 16 - dropped_total;
 
     // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
     // 4), overlapping.
-    const uint8x8_t iota8 = vget_low_u8(iota);
-    const UnitPairs first = gather_units(low, high, vget_low_u8(from));
+    const Lanes8 first_from = low_lanes(from);
     uint8_t *out = reinterpret_cast<uint8_t *>(q);
     if (units >= 8) {
-        store_units(out, first);
-        const uint8x8_t last_from =
-            lookup(from, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(units - 8))));
-        store_units(out + 2 * (units - 8), gather_units(low, high, last_from));
+        store_units(out, low, high, first_from);
+        const Lanes8 last_from = lookup(from, add_lanes(low_lanes(iota), units - 8));
+        store_units(out + 2 * (units - 8), low, high, last_from);
     } else {
-        const uint8x16_t bytes = interleave(first);
-        vst1_u8(out, vget_low_u8(bytes));
-        vst1_u8(out + 2 * (units - 4),
-                lookup(bytes, vadd_u8(iota8, vdup_n_u8(static_cast<uint8_t>(2 * (units - 4))))));
+        const uint8x16_t bytes = unit_bytes(low, high, first_from);
+        store_low(out, bytes);
+        store_lanes(out + 2 * (units - 4), lookup(bytes, add_lanes(low_lanes(iota), 2 * (units - 4))));
     }
     taken = 16 - cut;
     written = units;
