@@ -166,29 +166,38 @@ inline uint8x16_t squeeze_step(uint8x16_t v) noexcept {
     return vbslq_u8(moves, moved, v);
 }
 
-// Decodes the 16-byte block b, whose first byte starts a character, if it
-// needs no repair rule: stores the units of its complete characters at q and
-// tells how many bytes and units that took; returns false, and writes
-// nothing, for a block that needs a repair. At most 16 units are written.
+// A run of multi-byte text is decoded in windows of 16 bytes, one after the
+// other; each window gives the units of the characters that end in it,
+// whatever window they start in. The window before is the one just decoded,
+// or zeros at the start of a run (which starts idle).
+struct Window {
+    uint8x16_t bytes;
+    uint8x16_t dropped;  // all ones in the lanes that end no character
+};
+
+// Decodes the window b that follows `before` if it needs no repair rule:
+// stores the units of the characters that end in it at q and returns its
+// window state; writes nothing and returns false for a window that needs a
+// repair. Writes `units` (at most 16) units.
 //
-// Lane p of a block is "dropped" when byte p ends no character: a lead byte,
-// or the first continuation byte of a three-byte sequence. A continuation
-// byte is wanted exactly after a dropped lane, so the block needs no repair
-// when the continuation bytes are exactly the wanted ones and no byte is
-// 0xF0 or above (a space where a continuation byte is wanted, a stray
-// continuation byte and a cut-off sequence all break that equality). Each
-// kept lane holds the unit of the character that ends there; the kept lanes
-// are then squeezed to the front: each moves down by the number of dropped
-// lanes before it, in steps of 1, 2, 4 and 8 lanes (kept lanes keep their
-// order at every step, so none overwrites another).
-inline bool decode_block(uint8x16_t b, uint16_t *q, unsigned &taken, unsigned &written) noexcept {
-    const uint8x16_t zero = vdupq_n_u8(0);
-    const uint8x16_t prev1 = vextq_u8(zero, b, 15);
-    const uint8x16_t prev2 = vextq_u8(zero, b, 14);
+// Lane p is dropped when byte p ends no character: a lead byte, or the first
+// continuation byte of a three-byte sequence. A continuation byte is wanted
+// exactly after a dropped lane, so the window needs no repair when the
+// continuation bytes are exactly the wanted ones and no byte is 0xF0 or above
+// (a space where a continuation byte is wanted, a stray continuation byte and
+// an interrupted sequence all break that equality). Each kept lane holds the
+// unit of the character that ends there; the kept lanes are then squeezed to
+// the front: each moves down by the number of dropped lanes before it, in
+// steps of 1, 2, 4 and 8 lanes (kept lanes keep their order at every step,
+// so none overwrites another).
+inline bool decode_window(const Window &before, uint8x16_t b, uint16_t *q, Window &now,
+                          unsigned &units) noexcept {
+    const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
+    const uint8x16_t prev2 = vextq_u8(before.bytes, b, 14);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
     const uint8x16_t after_lead3 = vcgeq_u8(prev1, vdupq_n_u8(0xE0));
     const uint8x16_t drop = vorrq_u8(vcgeq_u8(b, vdupq_n_u8(0xC0)), after_lead3);
-    const uint8x16_t wanted = vextq_u8(zero, drop, 15);
+    const uint8x16_t wanted = vextq_u8(before.dropped, drop, 15);
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xF0)));
     if (any_lane(bad)) return false;
 
@@ -201,14 +210,13 @@ inline bool decode_block(uint8x16_t b, uint16_t *q, unsigned &taken, unsigned &w
         vsriq_n_u8(vandq_u8(vshlq_n_u8(prev2, 4), lead3_two_back), vshlq_n_u8(prev1, 2), 4),
         cont);
 
-    const uint8x16_t dropped = vshrq_n_u8(drop, 7);
-    const uint8x16_t before = running_sums(dropped);
+    const uint8x16_t drops_so_far = running_sums(vshrq_n_u8(drop, 7));
     static constexpr uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const uint8x16_t iota = vld1q_u8(lanes);
-    uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(before, drop), 4);
-    // No lane moves further than the block's dropped lanes: text with few
+    uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(drops_so_far, drop), 4);
+    // No lane moves further than the window's dropped lanes: text with few
     // multi-byte characters needs only the short steps.
-    const unsigned dropped_total = vgetq_lane_u8(before, 15);
+    const unsigned dropped_total = vgetq_lane_u8(drops_so_far, 15);
     v = squeeze_step<1, 3>(v);
     v = squeeze_step<2, 2>(v);
     if (dropped_total > 3) {
@@ -216,14 +224,10 @@ inline bool decode_block(uint8x16_t b, uint16_t *q, unsigned &taken, unsigned &w
         v = squeeze_step<8, 0>(v);
     }
     const uint8x16_t from = vandq_u8(v, vdupq_n_u8(0x0F));
-
-    // The characters cut by the block's end: a lead byte in the last lane, or
-    // a three-byte lead and its first continuation byte in the last two.
-    const unsigned cut = vgetq_lane_u8(vsraq_n_u8(dropped, after_lead3, 7), 15);
-    const unsigned units = 16 - dropped_total;
+    units = 16 - dropped_total;
 
     // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
-    // 4), overlapping.
+    // 4), overlapping. Any 16 bytes end at least 5 characters.
     const Lanes8 first_from = low_lanes(from);
     uint8_t *out = reinterpret_cast<uint8_t *>(q);
     if (units >= 8) {
@@ -235,9 +239,18 @@ inline bool decode_block(uint8x16_t b, uint16_t *q, unsigned &taken, unsigned &w
         store_low(out, bytes);
         store_lanes(out + 2 * (units - 4), lookup(bytes, add_lanes(low_lanes(iota), 2 * (units - 4))));
     }
-    taken = 16 - cut;
-    written = units;
+    now.bytes = b;
+    now.dropped = drop;
     return true;
+}
+
+// The bytes at the end of a decoded window that start a character it does
+// not end: a lead byte in the last lane, or a three-byte lead and its first
+// continuation byte in the last two.
+inline unsigned unfinished_bytes(const Window &w) noexcept {
+    const unsigned last_two = vgetq_lane_u16(vreinterpretq_u16_u8(w.dropped), 7);
+    if (last_two < 0x8000) return 0;
+    return (last_two & 1) + 1;
 }
 
 // Decodes 16 three-byte characters at p into q if all 48 bytes are such,
@@ -287,6 +300,7 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned 
     const uintptr_t last_ascii = left >= 64 ? stop - 64 : 0;
     const uintptr_t last_three = left >= 48 ? stop - 48 : 0;
     const auto at_or_before = [&](uintptr_t limit) { return reinterpret_cast<uintptr_t>(p) <= limit; };
+    const Window idle = {vdupq_n_u8(0), vdupq_n_u8(0)};
     while (at_or_before(last)) {
         uint8x16_t b = vld1q_u8(p);
         if (!any_high_bit(b)) {
@@ -299,23 +313,39 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned 
             }
             continue;
         }
-        // Blocks with multi-byte characters, until one has so few that the
-        // next may be all ASCII. A run of three-byte characters likely goes
-        // on.
+        // Windows of multi-byte text, until one has so few multi-byte
+        // characters that the next block may be all ASCII, or so many
+        // three-byte ones that a run of them likely goes on. Every way out
+        // steps back to the start of a character the last window did not
+        // end, where the decoder is idle.
+        Window before = idle;
         for (;;) {
-            unsigned taken = 0;
-            unsigned written = 0;
-            if (!decode_block(b, q, taken, written)) return true;
-            p += taken;
-            q += written;
-            if (taken == 3 * written) {
+            Window now;
+            unsigned units = 0;
+            if (!decode_window(before, b, q, now, units)) {
+                p -= unfinished_bytes(before);
+                return true;
+            }
+            p += block_bytes;
+            q += units;
+            before = now;
+            if (!at_or_before(last)) {
+                p -= unfinished_bytes(now);
+                return false;
+            }
+            if (units >= block_bytes - 2) {
+                p -= unfinished_bytes(now);
+                break;
+            }
+            if (units <= 6) {
+                p -= unfinished_bytes(now);
                 while (at_or_before(last_three) && decode_three_byte_chunk(p, q)) {
                     p += 48;
                     q += 16;
                 }
+                if (!at_or_before(last)) return false;
+                before = idle;
             }
-            if (!at_or_before(last)) return false;
-            if (written >= block_bytes - 2) break;
             b = vld1q_u8(p);
         }
     }
