@@ -30,6 +30,16 @@ constexpr size_t block_bytes = 16;
 // more than it saves on them.
 constexpr size_t short_input = 64;
 
+// Whether Latin-like text takes the shorter decoding of windows without
+// three-byte characters: measured to pay on AArch64, where the vector
+// registers hold both loops' values; on ARMv7 it costs the other texts more
+// than it saves.
+#if defined(__aarch64__)
+constexpr bool two_byte_windows_pay = true;
+#else
+constexpr bool two_byte_windows_pay = false;
+#endif
+
 // Bytes of the window handed to the scalar kernel at a block that needs a
 // repair.
 constexpr size_t repair_window = 16;
@@ -166,6 +176,42 @@ inline uint8x16_t squeeze_step(uint8x16_t v) noexcept {
     return vbslq_u8(moves, moved, v);
 }
 
+// Stores at q the units of the kept lanes of low and high (the lanes that
+// drop does not mark), in order, and returns how many there are: at least 5.
+inline unsigned store_kept(uint8x16_t low, uint8x16_t high, uint8x16_t drop,
+                           uint16_t *q) noexcept {
+    const uint8x16_t drops_so_far = running_sums(vshrq_n_u8(drop, 7));
+    static constexpr uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const uint8x16_t iota = vld1q_u8(lanes);
+    uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(drops_so_far, drop), 4);
+    // No lane moves further than the window's dropped lanes: text with few
+    // multi-byte characters needs only the short steps.
+    const unsigned dropped_total = vgetq_lane_u8(drops_so_far, 15);
+    v = squeeze_step<1, 3>(v);
+    v = squeeze_step<2, 2>(v);
+    if (dropped_total > 3) {
+        v = squeeze_step<4, 1>(v);
+        v = squeeze_step<8, 0>(v);
+    }
+    const uint8x16_t from = vandq_u8(v, vdupq_n_u8(0x0F));
+    const unsigned units = 16 - dropped_total;
+
+    // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
+    // 4), overlapping. Any 16 bytes end at least 5 characters.
+    const Lanes8 first_from = low_lanes(from);
+    uint8_t *out = reinterpret_cast<uint8_t *>(q);
+    if (units >= 8) {
+        store_units(out, low, high, first_from);
+        const Lanes8 last_from = lookup(from, add_lanes(low_lanes(iota), units - 8));
+        store_units(out + 2 * (units - 8), low, high, last_from);
+    } else {
+        const uint8x16_t bytes = unit_bytes(low, high, first_from);
+        store_low(out, bytes);
+        store_lanes(out + 2 * (units - 4), lookup(bytes, add_lanes(low_lanes(iota), 2 * (units - 4))));
+    }
+    return units;
+}
+
 // A run of multi-byte text is decoded in windows of 16 bytes, one after the
 // other; each window gives the units of the characters that end in it,
 // whatever window they start in. The window before is the one just decoded,
@@ -210,35 +256,26 @@ inline bool decode_window(const Window &before, uint8x16_t b, uint16_t *q, Windo
         vsriq_n_u8(vandq_u8(vshlq_n_u8(prev2, 4), lead3_two_back), vshlq_n_u8(prev1, 2), 4),
         cont);
 
-    const uint8x16_t drops_so_far = running_sums(vshrq_n_u8(drop, 7));
-    static constexpr uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8x16_t iota = vld1q_u8(lanes);
-    uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(drops_so_far, drop), 4);
-    // No lane moves further than the window's dropped lanes: text with few
-    // multi-byte characters needs only the short steps.
-    const unsigned dropped_total = vgetq_lane_u8(drops_so_far, 15);
-    v = squeeze_step<1, 3>(v);
-    v = squeeze_step<2, 2>(v);
-    if (dropped_total > 3) {
-        v = squeeze_step<4, 1>(v);
-        v = squeeze_step<8, 0>(v);
-    }
-    const uint8x16_t from = vandq_u8(v, vdupq_n_u8(0x0F));
-    units = 16 - dropped_total;
+    units = store_kept(low, high, drop, q);
+    now.bytes = b;
+    now.dropped = drop;
+    return true;
+}
 
-    // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
-    // 4), overlapping. Any 16 bytes end at least 5 characters.
-    const Lanes8 first_from = low_lanes(from);
-    uint8_t *out = reinterpret_cast<uint8_t *>(q);
-    if (units >= 8) {
-        store_units(out, low, high, first_from);
-        const Lanes8 last_from = lookup(from, add_lanes(low_lanes(iota), units - 8));
-        store_units(out + 2 * (units - 8), low, high, last_from);
-    } else {
-        const uint8x16_t bytes = unit_bytes(low, high, first_from);
-        store_low(out, bytes);
-        store_lanes(out + 2 * (units - 4), lookup(bytes, add_lanes(low_lanes(iota), 2 * (units - 4))));
-    }
+// decode_window for a window after one without three-byte characters (or at
+// the start of a run): returns false also when a byte is 0xE0 or above,
+// which leaves the window to decode_window.
+inline bool decode_two_byte_window(const Window &before, uint8x16_t b, uint16_t *q,
+                                   Window &now, unsigned &units) noexcept {
+    const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
+    const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
+    const uint8x16_t drop = vcgeq_u8(b, vdupq_n_u8(0xC0));
+    const uint8x16_t wanted = vextq_u8(before.dropped, drop, 15);
+    const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xE0)));
+    if (any_lane(bad)) return false;
+    const uint8x16_t low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    const uint8x16_t high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
+    units = store_kept(low, high, drop, q);
     now.bytes = b;
     now.dropped = drop;
     return true;
@@ -315,16 +352,21 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned 
         }
         // Windows of multi-byte text, until one has so few multi-byte
         // characters that the next block may be all ASCII, or so many
-        // three-byte ones that a run of them likely goes on. Every way out
-        // steps back to the start of a character the last window did not
-        // end, where the decoder is idle.
+        // three-byte ones that a run of them likely goes on. Where two-byte
+        // windows pay, they come first, until a window has a three-byte
+        // character. Every way out steps back to the start of a character
+        // the last window did not end, where the decoder is idle.
         Window before = idle;
+        bool two_byte = two_byte_windows_pay;
         for (;;) {
             Window now;
             unsigned units = 0;
-            if (!decode_window(before, b, q, now, units)) {
-                p -= unfinished_bytes(before);
-                return true;
+            if (!two_byte || !decode_two_byte_window(before, b, q, now, units)) {
+                two_byte = false;
+                if (!decode_window(before, b, q, now, units)) {
+                    p -= unfinished_bytes(before);
+                    return true;
+                }
             }
             p += block_bytes;
             q += units;
