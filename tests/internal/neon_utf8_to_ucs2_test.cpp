@@ -56,7 +56,8 @@ protected:
         d.result = kernel(src, len, buf.data(), room, &d.consumed);
         for (std::size_t k = d.result; k < buf.size(); ++k)
             if (buf[k] != unit_canary) d.rest_untouched = false;
-        if (d.result <= room) d.out.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(d.result));
+        if (d.result <= room)
+            d.out.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(d.result));
         return d;
     }
 
@@ -112,7 +113,8 @@ TEST_F(NeonDecode, WellFormedTextCutAndRoom) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         std::mt19937 rng(seed);
         for (const Shares &s : shares) {
-            const Bytes in = utf8_of(random_text_units(rng, 40 + rng() % 200, s.two_byte, s.three_byte));
+            const Bytes in =
+                utf8_of(random_text_units(rng, 40 + rng() % 200, s.two_byte, s.three_byte));
             const std::string what = seeded("well-formed", seed);
             for (std::size_t cut = 0; cut <= 40 && cut <= in.size(); ++cut)
                 ASSERT_NO_FATAL_FAILURE(expect_same(in, in.size() - cut, in.size(), what));
@@ -175,7 +177,8 @@ TEST_F(NeonDecode, RepairCasesAtEveryOffset) {
                 in.insert(in.end(), c.begin(), c.end());
                 in.insert(in.end(), background.begin() + static_cast<std::ptrdiff_t>(at),
                           background.end());
-                const std::string what = seeded("repair case " + hex(c) + "at " + std::to_string(at), seed);
+                const std::string what =
+                    seeded("repair case " + hex(c) + "at " + std::to_string(at), seed);
                 ASSERT_NO_FATAL_FAILURE(expect_same(in, in.size(), in.size(), what));
                 ASSERT_NO_FATAL_FAILURE(expect_same(in, in.size(), rng() % (in.size() + 1), what));
                 // The case cut by the end of the input, at each of its bytes.
@@ -231,7 +234,7 @@ TEST_F(NeonDecode, SingleByteChanges) {
 // Random bytes, mostly from the values where the rules change, between
 // stretches of well-formed text, with random cuts and rooms.
 TEST_F(NeonDecode, RandomInputs) {
-    for (unsigned seed = 100; seed < 400; ++seed) {
+    for (unsigned seed = 100; seed < 2100; ++seed) {
         std::mt19937 rng(seed);
         Bytes in;
         while (in.size() < 64 + rng() % 300) {
@@ -243,6 +246,31 @@ TEST_F(NeonDecode, RandomInputs) {
         const std::string what = seeded("random input", seed);
         ASSERT_NO_FATAL_FAILURE(expect_same_rooms(in, in.size(), rng, what));
         ASSERT_NO_FATAL_FAILURE(expect_same_rooms(in, rng() % (in.size() + 1), rng, what));
+    }
+}
+
+// Texts of up to 4 KiB (a page), long enough for every loop to run many
+// rounds and to hand over to every other, each with a few bytes changed at
+// random; whole, cut and with rooms of every kind.
+TEST_F(NeonDecode, LongTextsWithScatteredRepairs) {
+    struct Shares {
+        unsigned two_byte, three_byte;
+    };
+    const Shares shares[] = {{0, 0}, {1, 0}, {0, 15}, {5, 5}, {3, 3}};
+    for (unsigned seed = 500; seed < 560; ++seed) {
+        std::mt19937 rng(seed);
+        for (const Shares &s : shares) {
+            Bytes in =
+                utf8_of(random_text_units(rng, 400 + rng() % 900, s.two_byte, s.three_byte));
+            const unsigned changes = static_cast<unsigned>(rng() % 4);
+            for (unsigned k = 0; k < changes; ++k) {
+                const Bytes bad = random_bytes(rng, 1);
+                in[rng() % in.size()] = bad[0];
+            }
+            const std::string what = seeded("long text", seed);
+            ASSERT_NO_FATAL_FAILURE(expect_same_rooms(in, in.size(), rng, what));
+            ASSERT_NO_FATAL_FAILURE(expect_same(in, rng() % in.size(), in.size(), what));
+        }
     }
 }
 

@@ -2,17 +2,16 @@
 // NEON kernels enabled: on ARMv7-A this file alone is compiled for NEON and
 // runs only on a CPU that reports it; on AArch64 it runs on every core.
 //
-// Text is decoded in 16-byte blocks that need none of the repair rules:
-// ASCII, and two- and three-byte sequences of 10xxxxxx continuation bytes,
-// no byte 0xF0 to 0xFF. A block is decoded at every byte position at once
-// (each lane holds the unit of the character that ends there), the lanes
-// that end no character are squeezed out, and exactly the units of the
-// complete characters are stored; a character cut by the block's end is
-// read again with the next block. Runs of ASCII and of three-byte
-// characters take wider loops of their own. A block that needs a repair
-// goes to the scalar kernel, as does the end of the input: the decoder is
-// idle at every block boundary, and decoding in pieces gives the units of
-// one call.
+// Text that needs none of the repair rules (ASCII, and two- and three-byte
+// sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
+// decoded in vector code: ASCII 16 and 64 bytes at a time, runs of
+// three-byte characters 16 characters at a time, and any mix in consecutive
+// 16-byte windows, where each lane holds the unit of the character that ends
+// there, the lanes that end none are squeezed out, and exactly the units of
+// the characters ending in the window are stored. A window that needs a
+// repair, and the last bytes of the input, go to the scalar kernel from the
+// start of the last character the vector code did not finish, where the
+// decoder is idle: decoding in pieces gives the units of one call.
 #include "internal/neon.h"
 
 #include <stddef.h>
@@ -181,7 +180,8 @@ inline uint8x16_t squeeze_step(uint8x16_t v) noexcept {
 inline unsigned store_kept(uint8x16_t low, uint8x16_t high, uint8x16_t drop,
                            uint16_t *q) noexcept {
     const uint8x16_t drops_so_far = running_sums(vshrq_n_u8(drop, 7));
-    static constexpr uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    static constexpr uint8_t lanes[16] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                          8, 9, 10, 11, 12, 13, 14, 15};
     const uint8x16_t iota = vld1q_u8(lanes);
     uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(drops_so_far, drop), 4);
     // No lane moves further than the window's dropped lanes: text with few
@@ -207,7 +207,8 @@ inline unsigned store_kept(uint8x16_t low, uint8x16_t high, uint8x16_t drop,
     } else {
         const uint8x16_t bytes = unit_bytes(low, high, first_from);
         store_low(out, bytes);
-        store_lanes(out + 2 * (units - 4), lookup(bytes, add_lanes(low_lanes(iota), 2 * (units - 4))));
+        const Lanes8 last_bytes = add_lanes(low_lanes(iota), 2 * (units - 4));
+        store_lanes(out + 2 * (units - 4), lookup(bytes, last_bytes));
     }
     return units;
 }
@@ -322,12 +323,14 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
     return true;
 }
 
-// Decodes blocks from p while the bytes before `end` hold one, advancing p
-// and q; `end` is at most as many bytes past p as there are units of room
-// at q, and a block writes at most one unit per byte it takes, so the room
-// never runs out inside the loop. Returns true when it stopped before a
-// block that needs a repair, false when fewer than 16 bytes are left.
-inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned char *end) noexcept {
+// Decodes from p while 16 bytes before `end` are left, advancing p and q;
+// `end` is at most as many bytes past p as there are units of room at q,
+// and the vector code writes at most one unit per byte it takes, so the
+// room never runs out inside the loop. Returns true when it stopped before
+// bytes that need a repair, false when fewer than 16 bytes are left; p is
+// where the decoder is idle either way.
+inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
+                          const unsigned char *end) noexcept {
     // The last starts of a block, of four ASCII blocks and of three of
     // three-byte characters; a start that does not fit is 0, which no
     // pointer is at or below.
@@ -336,7 +339,9 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned 
     const uintptr_t last = stop - block_bytes;
     const uintptr_t last_ascii = left >= 64 ? stop - 64 : 0;
     const uintptr_t last_three = left >= 48 ? stop - 48 : 0;
-    const auto at_or_before = [&](uintptr_t limit) { return reinterpret_cast<uintptr_t>(p) <= limit; };
+    const auto at_or_before = [&](uintptr_t limit) {
+        return reinterpret_cast<uintptr_t>(p) <= limit;
+    };
     const Window idle = {vdupq_n_u8(0), vdupq_n_u8(0)};
     while (at_or_before(last)) {
         uint8x16_t b = vld1q_u8(p);
@@ -408,8 +413,8 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned 
         i = static_cast<size_t>(p - src);
         o = static_cast<size_t>(q - dest);
         if (!stopped) continue;
-        // The block at i needs a repair: the scalar kernel takes a window of
-        // it, from the idle state. A sequence cut by the window's end comes
+        // The 16 bytes at i need a repair: the scalar kernel takes a window
+        // of them, from the idle state. A sequence cut by the window's end comes
         // back from its lead byte; one longer than the window (bytes 0xF0 to
         // 0xFF skipped inside it) leaves the rest of the input to the scalar
         // kernel.
@@ -422,7 +427,8 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q, const unsigned 
         o += written;
     }
     size_t taken = 0;
-    const size_t written = scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
+    const size_t written =
+        scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
     *consumed = i + taken;
     return o + written;
 }
