@@ -385,13 +385,16 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                 break;
             }
             if (units <= 6) {
-                p -= unfinished_bytes(now);
-                while (at_or_before(last_three) && decode_three_byte_chunk(p, q)) {
-                    p += 48;
-                    q += 16;
+                const unsigned back = unfinished_bytes(now);
+                if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
+                    p -= back;
+                    while (at_or_before(last_three) && decode_three_byte_chunk(p, q)) {
+                        p += 48;
+                        q += 16;
+                    }
+                    if (!at_or_before(last)) return false;
+                    before = idle;
                 }
-                if (!at_or_before(last)) return false;
-                before = idle;
             }
             b = vld1q_u8(p);
         }
