@@ -355,12 +355,12 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
             }
             continue;
         }
-        // Windows of multi-byte text, until one has so few multi-byte
-        // characters that the next block may be all ASCII, or so many
-        // three-byte ones that a run of them likely goes on. Where two-byte
-        // windows pay, they come first, until a window has a three-byte
-        // character. Every way out steps back to the start of a character
-        // the last window did not end, where the decoder is idle.
+        // Windows of multi-byte text, until one is all ASCII (the blocks
+        // after it may be too), or has so many three-byte characters that a
+        // run of them likely goes on. Where two-byte windows pay, they come
+        // first, until a window has a three-byte character. Every way out
+        // steps back to the start of a character the last window did not
+        // end, where the decoder is idle.
         Window before = idle;
         bool two_byte = two_byte_windows_pay;
         for (;;) {
@@ -380,10 +380,7 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                 p -= unfinished_bytes(now);
                 return false;
             }
-            if (units >= block_bytes - 2) {
-                p -= unfinished_bytes(now);
-                break;
-            }
+            if (units == block_bytes) break;
             if (units <= 6) {
                 const unsigned back = unfinished_bytes(now);
                 if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
