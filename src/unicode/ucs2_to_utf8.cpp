@@ -265,8 +265,13 @@ size_t strutil::unicode::scalar::ucs2_to_utf8(const uint16_t *src, size_t srclen
     return o;
 }
 
+#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+constinit strutil::unicode::encode_kernel *strutil::unicode::chosen::ucs2_to_utf8 =
+    strutil::unicode::scalar::ucs2_to_utf8;
+#endif
+
 extern "C" size_t zqclib_UCS2toUTF8(const uint16_t *src, size_t srclen,
                                     unsigned char *dest, size_t destsize,
                                     size_t *consumed) noexcept {
-    return strutil::unicode::scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
+    return strutil::unicode::active::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
 }

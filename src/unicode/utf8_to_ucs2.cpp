@@ -263,8 +263,13 @@ size_t strutil::unicode::scalar::utf8_to_ucs2(const unsigned char *src, size_t s
     return o;
 }
 
+#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+constinit strutil::unicode::decode_kernel *strutil::unicode::chosen::utf8_to_ucs2 =
+    strutil::unicode::scalar::utf8_to_ucs2;
+#endif
+
 extern "C" size_t zqclib_UTF8toUCS2(const unsigned char *src, size_t srclen,
                                     uint16_t *dest, size_t destcount,
                                     size_t *consumed) noexcept {
-    return strutil::unicode::scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+    return strutil::unicode::active::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
 }

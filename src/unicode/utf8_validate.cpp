@@ -121,6 +121,11 @@ int strutil::unicode::scalar::utf8_validate(const unsigned char *s, size_t len) 
     return 1;
 }
 
+#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+constinit strutil::unicode::validate_kernel *strutil::unicode::chosen::utf8_validate =
+    strutil::unicode::scalar::utf8_validate;
+#endif
+
 extern "C" int utf8_validate(const unsigned char *s, size_t len) noexcept {
-    return strutil::unicode::scalar::utf8_validate(s, len);
+    return strutil::unicode::active::utf8_validate(s, len);
 }

@@ -112,13 +112,20 @@ inline char low_digit(unsigned char b) noexcept {
     dest[count] = 0;
 }
 
+#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+constinit strutil::zqconvert::encode_kernel *strutil::zqconvert::chosen::byte2hex =
+    strutil::zqconvert::scalar::byte2hex;
+constinit strutil::zqconvert::decode_kernel *strutil::zqconvert::chosen::hex2byte =
+    strutil::zqconvert::scalar::hex2byte;
+#endif
+
 extern "C" void zq_byte2hex(char *dest, size_t destsize, const unsigned char *src,
                             size_t n) noexcept {
     STRUTIL_REQUIRE(n > 0, "n > 0");
     // The true value of n * 2 + 1, which may not fit in a size_t, against
     // destsize: n * 2 + 1 <= destsize holds exactly when n <= (destsize - 1) / 2.
     STRUTIL_REQUIRE(destsize > 0 && n <= (destsize - 1) / 2, "n * 2 + 1 <= destsize");
-    strutil::zqconvert::scalar::byte2hex(dest, src, n);
+    strutil::zqconvert::active::byte2hex(dest, src, n);
 }
 
 extern "C" void zq_hex2byte(unsigned char *dest, size_t destsize, const char *src,
@@ -127,5 +134,5 @@ extern "C" void zq_hex2byte(unsigned char *dest, size_t destsize, const char *sr
     STRUTIL_REQUIRE(src != nullptr, "src != ((void *)0)");
     STRUTIL_REQUIRE(destsize >= n / 2 + 1, "destsize >= n / 2 + 1");
     STRUTIL_REQUIRE((n % 2) == 0, "(n % 2) == 0");
-    strutil::zqconvert::scalar::hex2byte(dest, src, n / 2);
+    strutil::zqconvert::active::hex2byte(dest, src, n / 2);
 }
