@@ -210,9 +210,14 @@ inline const unsigned char *proven_until(const Tables &t, const unsigned char *p
         if (any_set(chunk_errors(t, prev, v0, v1, v2, v3))) return p;
         prev = v3;
     }
+    const uint8x16_t before = vld1q_u8(last - 16);
+    const uint8x16_t v0 = vld1q_u8(last);
+    const uint8x16_t v1 = vld1q_u8(last + 16);
+    const uint8x16_t v2 = vld1q_u8(last + 32);
     const uint8x16_t v3 = vld1q_u8(last + 48);
-    const uint8x16_t e = chunk_errors(t, vld1q_u8(last - 16), vld1q_u8(last),
-                                      vld1q_u8(last + 16), vld1q_u8(last + 32), v3);
+    if (ascii(vmaxq_u8(vmaxq_u8(v0, v1), vmaxq_u8(v2, v3))))
+        return any_set(unfinished_in(before)) ? last : end;
+    const uint8x16_t e = chunk_errors(t, before, v0, v1, v2, v3);
     return any_set(vorrq_u8(e, unfinished_in(v3))) ? last : end;
 }
 
