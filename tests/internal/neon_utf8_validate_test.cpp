@@ -133,7 +133,7 @@ protected:
 // The first n bytes of a well-formed text, cut back to a character
 // boundary and filled up with ASCII.
 Bytes first_bytes(const Bytes &text, std::size_t n) {
-    std::size_t k = n;
+    std::size_t k = n < text.size() ? n : text.size();
     while (k > 0 && k < text.size() && (text[k] & 0xC0) == 0x80) --k;
     Bytes b(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(k));
     b.resize(n, 'x');
@@ -231,6 +231,39 @@ TEST_F(NeonUtf8Validate, EverySingleByteChange) {
                 Bytes in = text;
                 in[at] = static_cast<unsigned char>(v);
                 ASSERT_TRUE(same(in)) << "seed 5";
+            }
+        }
+    }
+}
+
+// Long texts with five- and six-byte sequences at spacings from a chunk
+// to several, which the scalar kernel takes stretch by stretch, and a
+// defect or a well-formed sequence at many places after them: the vector
+// test resumes after each stretch and must still find the defect.
+TEST_F(NeonUtf8Validate, DefectsAfterStretchesOfTheScalarKernel) {
+    std::mt19937 rng(31);
+    const std::vector<Bytes> long_forms = {{0xF8, 0x88, 0x80, 0x80, 0x80},
+                                           {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}};
+    const std::vector<Bytes> last = {{0xC0, 0x80}, {0xE0, 0x9F, 0xBF}, {0x80},
+                                     {0xE4, 0xB8},  {0xFE},             {0xC3, 0xA9}};
+    for (const Background &bg : {backgrounds()[1], backgrounds()[2], backgrounds()[3]}) {
+        for (std::size_t spacing : {chunk - 7, 2 * chunk + 3, 5 * chunk}) {
+            Bytes text;
+            while (text.size() < 1500) {
+                const Bytes run = text_of(rng, spacing, bg.lo, bg.hi);
+                text.insert(text.end(), run.begin(), run.end());
+                const Bytes &f = long_forms[rng() % long_forms.size()];
+                text.insert(text.end(), f.begin(), f.end());
+            }
+            ASSERT_TRUE(same(text));
+            for (const Bytes &c : last) {
+                for (std::size_t at = 0; at < 1500; at += 1 + rng() % 23) {
+                    Bytes in = first_bytes(text, at);
+                    in.insert(in.end(), c.begin(), c.end());
+                    const Bytes tail = text_of(rng, rng() % 200, bg.lo, bg.hi);
+                    in.insert(in.end(), tail.begin(), tail.end());
+                    ASSERT_TRUE(same(in)) << "background " << bg.name << ", seed 31";
+                }
             }
         }
     }

@@ -155,10 +155,14 @@ inline bool ascii(uint8x16_t max) noexcept {
 }
 
 // In each byte, the bits that some byte of v has.
+// Both words in one move to core registers, which is slow on Cortex-A8
+// and A9; GCC would make it two.
 using ByteBits = uint32_t;
 inline ByteBits byte_bits(uint8x16_t v) noexcept {
-    const uint32x2_t d = vreinterpret_u32_u8(vorr_u8(vget_low_u8(v), vget_high_u8(v)));
-    return vget_lane_u32(d, 0) | vget_lane_u32(d, 1);
+    const uint8x8_t d = vorr_u8(vget_low_u8(v), vget_high_u8(v));
+    uint32_t low, high;
+    __asm__("vmov %0, %1, %P2" : "=r"(low), "=r"(high) : "w"(d));
+    return low | high;
 }
 constexpr ByteBits each_byte(uint8_t b) noexcept { return 0x01010101u * b; }
 #endif
