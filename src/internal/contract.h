@@ -1,4 +1,5 @@
-// Contract checks: always compiled in, whatever NDEBUG says.
+// Contract checks of the first three groups, on every target: always
+// compiled in, whatever NDEBUG says.
 //
 // A failed check reports through the C library's assertion-failure routine,
 // so the process prints "prog: file:line: func: Assertion `text' failed." and

@@ -1,4 +1,5 @@
-// Character classes of the current locale, taken by a byte's unsigned value.
+// Character classes of the current locale, taken by a byte's unsigned value,
+// for the groups that call the C library, on every target.
 // `char` is unsigned on ARM and signed on x86-64; converting first makes
 // bytes 128..255 classify the same on both.
 #ifndef STRUTIL_INTERNAL_CTYPE_H

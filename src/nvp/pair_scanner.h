@@ -1,5 +1,5 @@
-// The parameter-list scanner shared by every nvp_ function. Nothing outside
-// src/nvp uses it.
+// The parameter-list scanner shared by every nvp_ function, on every
+// target. Nothing outside src/nvp uses it.
 #ifndef STRUTIL_NVP_PAIR_SCANNER_H
 #define STRUTIL_NVP_PAIR_SCANNER_H
 

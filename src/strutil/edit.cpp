@@ -1,6 +1,7 @@
-// In-place editing of NUL-terminated texts. Every edit only shortens a text:
-// what remains moves to the front of the same buffer, so no capacity is
-// needed, and each operation counts the text once and moves it at most once.
+// In-place editing of NUL-terminated texts, on every target. Every edit
+// only shortens a text: what remains moves to the front of the same buffer,
+// so no capacity is needed, and each operation counts the text once and
+// moves it at most once.
 #include <string.h>
 #include <strings.h>
 

@@ -1,4 +1,5 @@
-// Keyword tables: the first keyword that equals a counted token.
+// Keyword tables, on every target: the first keyword that equals a counted
+// token.
 #include <ctype.h>
 #include <stddef.h>
 

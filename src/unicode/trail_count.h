@@ -1,5 +1,5 @@
 // Continuation-byte counts of UTF-8 lead bytes, in the six-byte form of
-// RFC 2279.
+// RFC 2279, for the validator's kernels on every target.
 #ifndef STRUTIL_UNICODE_TRAIL_COUNT_H
 #define STRUTIL_UNICODE_TRAIL_COUNT_H
 

@@ -1,10 +1,11 @@
-// Bounded digit readers: zq_strtouint (decimal) and zqclib_hexToDecimal.
+// Bounded digit readers, on every target: zq_strtouint (decimal) and
+// zqclib_hexToDecimal.
 #include <stddef.h>
 
 #include "internal/contract.h"
 #include "internal/ctype.h"
 #include "strutil/format.h"
-#include "zqconvert/nibble.h"
+#include "zqconvert/hex_digit.h"
 
 using strutil::internal::byte_of;
 using strutil::internal::is_digit;
