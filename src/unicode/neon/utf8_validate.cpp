@@ -43,9 +43,9 @@ namespace {
 
 constexpr size_t chunk_bytes = 64;
 
-// The vector test needs a chunk and the 16 bytes before the last one; below
-// this many bytes its setup costs more than it saves, and the scalar kernel
-// takes the text whole.
+// The vector test reads the last 64 bytes of a text and the 16 before
+// them; below this many bytes its setup costs more than it saves, and the
+// scalar kernel takes the text whole.
 constexpr size_t vector_min_bytes = 80;
 
 // Error bits of the pair tables. two_conts is bit 0, where the bit of the
@@ -109,7 +109,7 @@ alignas(16) constexpr uint8_t unfinished_bound[16] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1,
 };
 
-// Where an error bit is set in the result of errors().
+// The bits of errors() that are errors.
 constexpr uint8_t error_bits = static_cast<uint8_t>(~not_ascii);
 
 #if defined(__aarch64__)
@@ -154,9 +154,9 @@ inline bool ascii(uint8x16_t max) noexcept {
     return (vget_lane_u32(vreinterpret_u32_u8(d), 0) & 0x80808080u) == 0;
 }
 
-// In each byte, the bits that some byte of v has.
-// Both words in one move to core registers, which is slow on Cortex-A8
-// and A9; GCC would make it two.
+// In each byte, the bits that some byte of v has. Both words go to core
+// registers in one move, which is slow on Cortex-A8 and A9; GCC would make
+// it two.
 using ByteBits = uint32_t;
 inline ByteBits byte_bits(uint8x16_t v) noexcept {
     const uint8x8_t d = vorr_u8(vget_low_u8(v), vget_high_u8(v));
