@@ -75,6 +75,10 @@ if(STRUTIL_NEON AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)")
       set(STRUTIL_NEON_KERNELS ON)
     endif()
   endforeach()
+  # The run-time kernel choice (src/internal/kernel_choice_*.cpp) sees them.
+  if(STRUTIL_NEON_KERNELS)
+    target_compile_definitions(strutil_internal PRIVATE STRUTIL_NEON_KERNELS=1)
+  endif()
 endif()
 
 # The Unicode group calls nothing, not even the C library: stop the compiler

@@ -54,14 +54,24 @@ fi
 jobs=$(nproc)
 log_dir=$(mktemp -d)
 passed=0
-for preset in host host-sanitize host-clang arm armhf arm64; do
+# The armel suite runs once per kernel path: qemu-arm reads the CPU model
+# from QEMU_CPU, cortex-a9 has NEON and cortex-a9,neon=off has none, and
+# the kernel-choice test fails unless the kernels of STRUTIL_EXPECT_KERNELS
+# ran.
+for run in host host-sanitize host-clang arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64; do
+    IFS=: read -r preset cpu kernels <<<"$run"
     echo
-    echo "=== $preset ==="
+    echo "=== $preset${cpu:+ on $cpu} ==="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs" | tee "$log_dir/$preset.log"
+    log="$log_dir/$preset${kernels:+-$kernels}.log"
+    if [ -n "$cpu" ]; then
+        QEMU_CPU=$cpu STRUTIL_EXPECT_KERNELS=$kernels ctest --preset "$preset" -j "$jobs" | tee "$log"
+    else
+        ctest --preset "$preset" -j "$jobs" | tee "$log"
+    fi
     # ctest's summary: "100% tests passed, 0 tests failed out of N"
-    n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log_dir/$preset.log")
+    n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
     passed=$((passed + ${n:-0}))
 done
 echo

@@ -1,5 +1,7 @@
-// glibc declares __assert_fail only without NDEBUG, and release builds
-// define it; this is the one file that calls the routine.
+// The one report of a failed contract check (contract.h), on every target:
+// the C library's assertion-failure routine. glibc declares __assert_fail
+// only without NDEBUG, and release builds define it; this is the one file
+// that calls the routine.
 #undef NDEBUG
 #include <assert.h>
 

@@ -1,3 +1,6 @@
+// Parameter lookup, on every target: nvp_find, nvp_exists, nvp_equals and
+// nvp_tostring, each finding the first pair of a name in a list that has
+// passed validation, through the pair scanner (pair_scanner.h).
 #include <stdlib.h>
 #include <string.h>
 

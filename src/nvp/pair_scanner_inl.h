@@ -1,3 +1,5 @@
+// The template body of the pair scanner's visitor (pair_scanner.h), on
+// every target: included at the end of that header only.
 #ifndef STRUTIL_NVP_PAIR_SCANNER_INL_H
 #define STRUTIL_NVP_PAIR_SCANNER_INL_H
 

@@ -1,3 +1,5 @@
+// The parameter-list scanner, on every target: the reader of one pair
+// (nvp_get_param, pair_scanner.h), nvp_paramcount and nvp_valid_list.
 #include <string.h>
 
 #include "internal/contract.h"

@@ -1,3 +1,6 @@
+// Typed parameter access, on every target: nvp_isint .. nvp_isdouble and
+// nvp_toint .. nvp_todouble, the value of a named pair handed to the
+// number checks and conversions of the zq_ group.
 #include <stdlib.h>
 
 #include "internal/contract.h"

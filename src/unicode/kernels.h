@@ -3,15 +3,23 @@
 // result and written elements for every input, cut and room; they differ
 // only in the instructions they use. The scalar kernels run on every
 // target; a vector kernel is built only where its instruction set can be
-// compiled, and runs only on a CPU that reports it. The family files
-// choose.
+// compiled, and runs only on a CPU that reports it. The family files call
+// `active::` (internal/kernel_choice.h says how it is bound).
 #ifndef STRUTIL_UNICODE_KERNELS_H
 #define STRUTIL_UNICODE_KERNELS_H
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "internal/kernel_choice.h"
+
 namespace strutil::unicode {
+
+using validate_kernel = int(const unsigned char *s, size_t len) noexcept;
+using decode_kernel = size_t(const unsigned char *src, size_t srclen, uint16_t *dest,
+                             size_t destcount, size_t *consumed) noexcept;
+using encode_kernel = size_t(const uint16_t *src, size_t srclen, unsigned char *dest,
+                             size_t destsize, size_t *consumed) noexcept;
 
 // Portable C++ on the build's words (internal/target.h).
 namespace scalar {
@@ -30,6 +38,21 @@ size_t utf8_to_ucs2(const unsigned char *src, size_t srclen, uint16_t *dest,
 size_t ucs2_to_utf8(const uint16_t *src, size_t srclen, unsigned char *dest,
                     size_t destsize, size_t *consumed) noexcept;
 }  // namespace neon
+
+#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+// The kernels chosen for this CPU: the scalar ones until the choice at load
+// time, which each family file's pointer starts at.
+namespace chosen {
+extern validate_kernel *utf8_validate;
+extern decode_kernel *utf8_to_ucs2;
+extern encode_kernel *ucs2_to_utf8;
+}  // namespace chosen
+namespace active = chosen;
+#elif STRUTIL_KERNELS_NEON_ALWAYS
+namespace active = neon;
+#else
+namespace active = scalar;
+#endif
 
 }  // namespace strutil::unicode
 

@@ -5,13 +5,19 @@
 // 2 * count digits at src, then a 0 byte, at dest. Every kernel writes the
 // same bytes as the scalar one for every input; a vector kernel is built
 // only where its instruction set can be compiled and runs only on a CPU
-// that reports it.
+// that reports it. The exported functions call `active::`
+// (internal/kernel_choice.h says how it is bound).
 #ifndef STRUTIL_ZQCONVERT_HEX_KERNELS_H
 #define STRUTIL_ZQCONVERT_HEX_KERNELS_H
 
 #include <stddef.h>
 
+#include "internal/kernel_choice.h"
+
 namespace strutil::zqconvert {
+
+using encode_kernel = void(char *dest, const unsigned char *src, size_t n) noexcept;
+using decode_kernel = void(unsigned char *dest, const char *src, size_t count) noexcept;
 
 // Portable C++ on the build's words, with SSE2 blocks on x86-64 and SIMD32
 // lanes on ARM.
@@ -25,6 +31,20 @@ namespace neon {
 void byte2hex(char *dest, const unsigned char *src, size_t n) noexcept;
 void hex2byte(unsigned char *dest, const char *src, size_t count) noexcept;
 }  // namespace neon
+
+#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+// The kernels chosen for this CPU: the scalar ones until the choice at load
+// time.
+namespace chosen {
+extern encode_kernel *byte2hex;
+extern decode_kernel *hex2byte;
+}  // namespace chosen
+namespace active = chosen;
+#elif STRUTIL_KERNELS_NEON_ALWAYS
+namespace active = neon;
+#else
+namespace active = scalar;
+#endif
 
 }  // namespace strutil::zqconvert
 

@@ -4,7 +4,7 @@
 #include "internal/contract.h"
 #include "internal/ctype.h"
 #include "strutil/format.h"
-#include "zqconvert/nibble.h"
+#include "zqconvert/hex_digit.h"
 
 using strutil::internal::byte_of;
 using strutil::internal::is_digit;

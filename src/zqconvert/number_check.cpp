@@ -1,3 +1,6 @@
+// Strict number checks, on every target: zq_isint, zq_isuint, zq_islong,
+// zq_isulong and zq_isdouble, with the same verdict and errno on 32- and
+// 64-bit builds.
 #include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>

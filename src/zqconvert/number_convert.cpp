@@ -1,3 +1,6 @@
+// Number conversions, on every target: zq_toint, zq_touint, zq_tolong,
+// zq_toulong and zq_todouble; a text that its check turns away stops the
+// process.
 #include <stdlib.h>
 
 #include "internal/contract.h"

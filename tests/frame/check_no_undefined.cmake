@@ -1,24 +1,58 @@
-# Fails when any of OBJECTS (separated by |) references an undefined symbol:
-# the Unicode group calls nothing, not even the C library.
+# Fails when any of OBJECTS (separated by |) references a symbol that none
+# of them defines: the Unicode group calls nothing, not even the C library
+# (no memcpy either), though its objects may call each other (a NEON kernel
+# handing short inputs to the scalar one, a family file calling its kernels).
+cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED NM OR NOT DEFINED OBJECTS)
   message(FATAL_ERROR "NM and OBJECTS must be set")
 endif()
 string(REPLACE "|" ";" objects "${OBJECTS}")
-set(failed FALSE)
-foreach(obj ${objects})
-  execute_process(COMMAND "${NM}" -u "${obj}" OUTPUT_VARIABLE out
-                  RESULT_VARIABLE rc)
+
+function(symbols_of obj option result)
+  execute_process(COMMAND "${NM}" ${option} --format=posix "${obj}"
+                  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${obj}")
   endif()
-  string(STRIP "${out}" out)
+  # One symbol a line: name, type, and for defined symbols value and size.
+  string(REGEX REPLACE "\n$" "" out "${out}")
+  set(names)
   if(out)
-    message(SEND_ERROR "${obj} references outside symbols:\n${out}")
+    string(REPLACE "\n" ";" lines "${out}")
+    foreach(line ${lines})
+      string(REGEX REPLACE " .*" "" name "${line}")
+      list(APPEND names "${name}")
+    endforeach()
+  endif()
+  set(${result} "${names}" PARENT_SCOPE)
+endfunction()
+
+set(defined)
+foreach(obj ${objects})
+  symbols_of("${obj}" --defined-only names)
+  list(APPEND defined ${names})
+endforeach()
+
+set(failed FALSE)
+foreach(obj ${objects})
+  symbols_of("${obj}" -u names)
+  set(outside)
+  foreach(name ${names})
+    if(NOT name IN_LIST defined)
+      list(APPEND outside "${name}")
+    endif()
+  endforeach()
+  if(outside)
+    list(JOIN outside "\n" text)
+    message(SEND_ERROR "${obj} references outside symbols:\n${text}")
     set(failed TRUE)
+  elseif(names)
+    list(JOIN names " " text)
+    message(STATUS "${obj}: refers only to the group's own symbols (${text})")
   else()
     message(STATUS "${obj}: no undefined symbols")
   endif()
 endforeach()
 if(failed)
-  message(FATAL_ERROR "Unicode objects must reference nothing")
+  message(FATAL_ERROR "Unicode objects must reference nothing outside the group")
 endif()
