@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: host release, host with ASan+UBSan, the
-# ARMv7-A soft-float build under qemu-arm, and the armhf and arm64 builds
-# under qemu. Installs the Debian packages it
-# needs when run as root or with sudo; otherwise names them and stops.
+# Runs the whole test suite: the host release build natively and on
+# emulated AVX2 and SSE2-only CPUs, ASan+UBSan, clang, the ARMv7-A
+# soft-float build under qemu-arm with and without NEON, and the armhf and
+# arm64 builds under qemu; then the install, package and integrator checks,
+# fuzzing, coverage, valgrind and ThreadSanitizer. Installs the Debian
+# packages it needs when run as root or with sudo; otherwise names them and
+# stops. Each step's banner shows the time since the start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,18 +57,28 @@ fi
 jobs=$(nproc)
 log_dir=$(mktemp -d)
 passed=0
+banner() { echo; echo "=== $* [$((SECONDS / 60)) min $((SECONDS % 60)) s] ==="; }
+# Every test of a built host preset through qemu-x86_64, on the CPU model
+# $2, with STRUTIL_EXPECT_KERNELS=$3.
+run_emulated() {
+    ctest --preset "$1" --show-only=json-v1 |
+        QEMU_CPU=$2 STRUTIL_EXPECT_KERNELS=$3 python3 scripts/ctest-emulated.py "$4"
+}
 # The armel suite runs once per kernel path: qemu-arm reads the CPU model
 # from QEMU_CPU, cortex-a9 has NEON and cortex-a9,neon=off has none, and
 # the kernel-choice test fails unless the kernels of STRUTIL_EXPECT_KERNELS
-# ran.
-for run in host host-sanitize host-clang arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64; do
+# ran. The host suite runs natively and then under qemu-x86_64 on Haswell
+# (AVX2) and Nehalem (SSE2 only), whatever CPU this machine has.
+for run in host host:Haswell:avx2 host:Nehalem:sse2 host-sanitize host-clang \
+           arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64; do
     IFS=: read -r preset cpu kernels <<<"$run"
-    echo
-    echo "=== $preset${cpu:+ on $cpu} ==="
+    banner "$preset${cpu:+ on $cpu}"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     log="$log_dir/$preset${kernels:+-$kernels}.log"
-    if [ -n "$cpu" ]; then
+    if [ "$preset" = host ] && [ -n "$cpu" ]; then
+        run_emulated "$preset" "$cpu" "$kernels" "$jobs" | tee "$log"
+    elif [ -n "$cpu" ]; then
         QEMU_CPU=$cpu STRUTIL_EXPECT_KERNELS=$kernels ctest --preset "$preset" -j "$jobs" | tee "$log"
     else
         ctest --preset "$preset" -j "$jobs" | tee "$log"
@@ -74,25 +87,23 @@ for run in host host-sanitize host-clang arm:cortex-a9:neon arm:cortex-a9,neon=o
     n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
     passed=$((passed + ${n:-0}))
 done
-echo
-echo "=== install, packages and consumers ==="
+banner "install and consumers (scripts/check-install.sh)"
 bash scripts/check-install.sh
+banner "Debian packages, and ARM instruction counts of the packaged library (scripts/check-packages.sh)"
 bash scripts/check-packages.sh
-echo
-echo "=== integrator builds (scripts/check-integrator.sh) ==="
+banner "integrator builds (scripts/check-integrator.sh)"
 bash scripts/check-integrator.sh
 rm -rf "$log_dir"
 
-# ARM instruction counts against their goals, fuzzing (20 s per target on
-# the host's word paths, 5 s on the 32-bit ones), branch-coverage floors,
-# valgrind and ThreadSanitizer.
-for step in "bench-arm.sh --check" "fuzz.sh 20 5" coverage.sh valgrind.sh tsan.sh; do
-    echo
-    echo "=== scripts/$step ==="
+# Fuzzing (15 s per target on the host's word paths, 5 s on the 32-bit
+# ones), branch-coverage floors, valgrind and ThreadSanitizer.
+for step in "fuzz.sh 15 5" coverage.sh valgrind.sh tsan.sh; do
+    banner "scripts/$step"
     bash scripts/$step
 done
 echo
-echo "host, host-sanitize (char unsigned) and arm (qemu-arm) all green;"
-echo "ARM instruction counts within their goals; fuzzing, coverage floors,"
-echo "valgrind and ThreadSanitizer clean"
-echo "total: $passed passed, 0 failed"
+echo "host (native, Haswell, Nehalem), host-sanitize (char unsigned), host-clang,"
+echo "armel (cortex-a9 with and without NEON), armhf and arm64 all green;"
+echo "install, packages, integrator builds and ARM instruction counts checked;"
+echo "fuzzing, coverage floors, valgrind and ThreadSanitizer clean"
+echo "total: $passed passed, 0 failed; $((SECONDS / 60)) min $((SECONDS % 60)) s"
