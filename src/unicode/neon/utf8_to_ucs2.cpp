@@ -223,7 +223,6 @@ inline void store_ahead(uint16_t *q, const WindowUnits &u) noexcept {
 // or zeros at the start of a run (which starts idle).
 struct Window {
     uint8x16_t bytes;
-    uint8x16_t dropped;  // all ones in the lanes that end no character
     uint32_t dropped_bits;  // bit p: lane p ends no character
 };
 
@@ -248,7 +247,9 @@ inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
     const uint8x16_t after_lead3 = vcgeq_u8(prev1, vdupq_n_u8(0xE0));
     const uint8x16_t drop = vorrq_u8(vcgeq_u8(b, vdupq_n_u8(0xC0)), after_lead3);
-    const uint8x16_t wanted = vextq_u8(before.dropped, drop, 15);
+    // Lane p - 1 dropped, from the bytes before lane p.
+    const uint8x16_t lead3_two_back = vcgeq_u8(prev2, vdupq_n_u8(0xE0));
+    const uint8x16_t wanted = vorrq_u8(vcgeq_u8(prev1, vdupq_n_u8(0xC0)), lead3_two_back);
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xF0)));
     const uint32_t bits = lane_bits(drop, bad);
     if (bits > 0xFFFF) return false;
@@ -257,12 +258,10 @@ inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
     // byte before (an ASCII byte as it is). High byte: the upper payload bits
     // of the byte before and, in a three-byte sequence, the lead's payload.
     low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
-    const uint8x16_t lead3_two_back = vcgeq_u8(prev2, vdupq_n_u8(0xE0));
     high = vandq_u8(
         vsriq_n_u8(vandq_u8(vshlq_n_u8(prev2, 4), lead3_two_back), vshlq_n_u8(prev1, 2), 4),
         cont);
     now.bytes = b;
-    now.dropped = drop;
     now.dropped_bits = bits;
     return true;
 }
@@ -275,14 +274,13 @@ inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &n
     const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
     const uint8x16_t drop = vcgeq_u8(b, vdupq_n_u8(0xC0));
-    const uint8x16_t wanted = vextq_u8(before.dropped, drop, 15);
+    const uint8x16_t wanted = vcgeq_u8(prev1, vdupq_n_u8(0xC0));
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xE0)));
     const uint32_t bits = lane_bits(drop, bad);
     if (bits > 0xFFFF) return false;
     low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
     high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
     now.bytes = b;
-    now.dropped = drop;
     now.dropped_bits = bits;
     return true;
 }
@@ -348,7 +346,7 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
     const auto at_or_before = [&](uintptr_t limit) {
         return reinterpret_cast<uintptr_t>(p) <= limit;
     };
-    const Window idle = {vdupq_n_u8(0), vdupq_n_u8(0), 0};
+    const Window idle = {vdupq_n_u8(0), 0};
     while (at_or_before(last)) {
         uint8x16_t b = vld1q_u8(p);
         if (!any_high_bit(b)) {
