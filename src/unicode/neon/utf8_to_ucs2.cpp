@@ -164,7 +164,15 @@ inline uint32_t lane_bits(uint8x16_t drop, uint8x16_t bad) noexcept {
     const uint8x8_t any_bad = vorr_u8(vget_low_u8(bad), vget_high_u8(bad));
     const uint8x8_t quads = vpadd_u8(pairs, any_bad);
     const uint8x8_t all = vpadd_u8(quads, quads);
+#if defined(__aarch64__)
     return vget_lane_u32(vreinterpret_u32_u8(all), 0);
+#else
+    // A move: GCC would pass the bits through the stack, a NEON store and a
+    // core load, which stall Cortex-A8/A9 at least as long as the move.
+    uint32_t bits;
+    __asm__("vmov.32 %0, %P1[0]" : "=r"(bits) : "w"(all));
+    return bits;
+#endif
 }
 
 // The units of a decoded window, not yet stored: those of its first eight
