@@ -142,6 +142,44 @@ TEST_F(NeonDecode, EveryRoom) {
             ASSERT_NO_FATAL_FAILURE(expect_same(in, in.size(), room, seeded("every room", seed)));
 }
 
+// The vector code stores a window's units late and wide, and the last
+// window of a run exactly. Text that gives few or no units after such a
+// window (bytes F0..FF, stray continuation bytes, a cut sequence, an
+// interruption) must find nothing changed past the result: at every length
+// of the text before it, and at every room near its units. Three-byte text
+// makes windows whose last eight bytes end only two characters.
+TEST_F(NeonDecode, NothingWrittenPastTheLastWindow) {
+    const unsigned seed = 23;
+    std::mt19937 rng(seed);
+    const Bytes texts[] = {
+        utf8_of(random_text_units(rng, 50, 0, 16)), utf8_of(random_text_units(rng, 60, 0, 11)),
+        utf8_of(random_text_units(rng, 80, 16, 0)), utf8_of(random_text_units(rng, 90, 3, 0)),
+        utf8_of(random_text_units(rng, 70, 5, 5)),
+    };
+    const Bytes tails[] = {
+        {},
+        Bytes(20, 0xF5),
+        Bytes(20, 0x80),
+        {0xE2, 0x82},
+        {0xC3, 0xF8, 0xF8, 0xF8},
+        {0xE2, 0x41, 0xC3, 0xE2, 0x82, 0xC3},
+    };
+    for (const Bytes &text : texts)
+        for (const Bytes &tail : tails)
+            for (std::size_t len = 60; len <= text.size(); ++len) {
+                Bytes in(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(len));
+                in.insert(in.end(), tail.begin(), tail.end());
+                const std::string what = seeded("text of " + std::to_string(len) +
+                                                    " bytes, then " + hex(tail), seed);
+                const std::size_t units =
+                    run(kernels::scalar::utf8_to_ucs2, in, in.size(), in.size()).result;
+                const std::size_t lowest = units > 24 ? units - 24 : 0;
+                for (std::size_t room = lowest; room <= units + 1; ++room)
+                    ASSERT_NO_FATAL_FAILURE(expect_same(in, in.size(), room, what));
+                ASSERT_NO_FATAL_FAILURE(expect_same(in, in.size(), in.size() + 8, what));
+            }
+}
+
 // The byte strings where a repair rule applies, at every offset of three
 // 16-byte blocks (so at each position inside a block and across each block
 // border), inside ASCII, two-byte, three-byte and mixed text.

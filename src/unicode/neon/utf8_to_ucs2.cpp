@@ -6,12 +6,15 @@
 // sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
 // decoded in vector code: ASCII 16 and 64 bytes at a time, runs of
 // three-byte characters 16 characters at a time, and any mix in consecutive
-// 16-byte windows, where each lane holds the unit of the character that ends
-// there, the lanes that end none are squeezed out, and exactly the units of
-// the characters ending in the window are stored. A window that needs a
-// repair, and the last bytes of the input, go to the scalar kernel from the
-// start of the last character the vector code did not finish, where the
-// decoder is idle: decoding in pieces gives the units of one call.
+// 16-byte windows, where each lane holds the unit of the character that
+// ends there and a table of kept lanes gathers, half by half, the units of
+// the characters that end in the window. A window's units are stored one
+// step late with wide stores, whose excess the next store overwrites, and
+// the last window of a run exactly: nothing past the result is left
+// changed. A window that needs a repair, and the last bytes of the input,
+// go to the scalar kernel from the start of the last character the vector
+// code did not finish, where the decoder is idle: decoding in pieces gives
+// the units of one call.
 #include "internal/neon.h"
 
 #include <stddef.h>
@@ -45,34 +48,24 @@ constexpr size_t repair_window = 16;
 
 #if defined(__aarch64__)
 
-// Eight byte lanes of interest: the low half of a q register, where AArch64
-// looks tables up whole.
-using Lanes8 = uint8x16_t;
+// The kept lanes of eight, as a table row: on AArch64 16 bytes are loaded,
+// of which only the first eight are used.
+using Pattern = uint8x16_t;
+inline Pattern load_pattern(const uint8_t *row) noexcept { return vld1q_u8(row); }
 
-inline Lanes8 low_lanes(uint8x16_t v) noexcept { return v; }
-
-inline Lanes8 add_lanes(Lanes8 v, unsigned k) noexcept {
-    return vaddq_u8(v, vdupq_n_u8(static_cast<uint8_t>(k)));
+// The eight units at the lanes `lanes` (0 to 7) of the first or the second
+// eight lanes of lo (their low bytes) and hi (their high bytes), in the
+// order they are stored.
+inline uint8x16_t gather_first(uint8x16_t lo, uint8x16_t hi, Pattern lanes) noexcept {
+    return vzip1q_u8(vqtbl1q_u8(lo, lanes), vqtbl1q_u8(hi, lanes));
+}
+inline uint8x16_t gather_second(uint8x16_t lo, uint8x16_t hi, Pattern lanes) noexcept {
+    const uint8x16_t from = vaddq_u8(lanes, vdupq_n_u8(8));
+    return vzip1q_u8(vqtbl1q_u8(lo, from), vqtbl1q_u8(hi, from));
 }
 
-// The bytes of a 16-byte table at the given lanes; an index of 16 or more
-// gives 0.
-inline Lanes8 lookup(uint8x16_t table, Lanes8 index) noexcept { return vqtbl1q_u8(table, index); }
-
-// The units at lanes `index` of the low bytes lo and the high bytes hi, as
-// 16 bytes, little-endian.
-inline uint8x16_t unit_bytes(uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
-    return vzip1q_u8(vqtbl1q_u8(lo, index), vqtbl1q_u8(hi, index));
-}
-
-// Stores the eight units at lanes `index` of lo and hi at out.
-inline void store_units(uint8_t *out, uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
-    vst1q_u8(out, unit_bytes(lo, hi, index));
-}
-
-// Stores the first eight bytes of v at out.
-inline void store_low(uint8_t *out, uint8x16_t v) noexcept { vst1_u8(out, vget_low_u8(v)); }
-inline void store_lanes(uint8_t *out, Lanes8 v) noexcept { vst1_u8(out, vget_low_u8(v)); }
+// Stores the eight units that gather_first or gather_second made at out.
+inline void store_eight(uint8_t *out, uint8x16_t u) noexcept { vst1q_u8(out, u); }
 
 // Stores the 16 ASCII bytes of b as units at out.
 inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
@@ -96,43 +89,30 @@ inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
 // stack. An interleaving store of 16 units needs its bytes and its zeros in
 // a pair of q registers: q8 and q9.
 
-using Lanes8 = uint8x8_t;
+using Pattern = uint8x8_t;
+inline Pattern load_pattern(const uint8_t *row) noexcept { return vld1_u8(row); }
 
-inline Lanes8 low_lanes(uint8x16_t v) noexcept { return vget_low_u8(v); }
-
-inline Lanes8 add_lanes(Lanes8 v, unsigned k) noexcept {
-    return vadd_u8(v, vdup_n_u8(static_cast<uint8_t>(k)));
-}
-
-inline Lanes8 lookup(uint8x16_t table, Lanes8 index) noexcept {
-    Lanes8 r;
-    __asm__("vtbl.8 %P0, {%e1, %f1}, %P2" : "=w"(r) : "w"(table), "w"(index));
-    return r;
-}
-
-// The units at lanes `index`: their low bytes in the low half, their high
-// bytes in the high half.
-inline uint8x16_t gather_units(uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
+// The units at the lanes `lanes` (0 to 7) of the first or the second eight
+// lanes of lo (their low bytes) and hi (their high bytes): the low bytes in
+// the result's low half, the high bytes in its high half.
+inline uint8x16_t gather_first(uint8x16_t lo, uint8x16_t hi, Pattern lanes) noexcept {
     uint8x16_t r;
-    __asm__("vtbl.8 %e0, {%e1, %f1}, %P3\n\tvtbl.8 %f0, {%e2, %f2}, %P3"
+    __asm__("vtbl.8 %e0, {%e1}, %P3\n\tvtbl.8 %f0, {%e2}, %P3"
             : "=&w"(r)
-            : "w"(lo), "w"(hi), "w"(index));
+            : "w"(lo), "w"(hi), "w"(lanes));
+    return r;
+}
+inline uint8x16_t gather_second(uint8x16_t lo, uint8x16_t hi, Pattern lanes) noexcept {
+    uint8x16_t r;
+    __asm__("vtbl.8 %e0, {%f1}, %P3\n\tvtbl.8 %f0, {%f2}, %P3"
+            : "=&w"(r)
+            : "w"(lo), "w"(hi), "w"(lanes));
     return r;
 }
 
-inline uint8x16_t unit_bytes(uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
-    uint8x16_t u = gather_units(lo, hi, index);
-    __asm__("vzip.8 %e0, %f0" : "+w"(u));
-    return u;
-}
-
-inline void store_units(uint8_t *out, uint8x16_t lo, uint8x16_t hi, Lanes8 index) noexcept {
-    const uint8x16_t u = gather_units(lo, hi, index);
+inline void store_eight(uint8_t *out, uint8x16_t u) noexcept {
     __asm__ volatile("vst2.8 {%e1, %f1}, [%0]" : : "r"(out), "w"(u) : "memory");
 }
-
-inline void store_low(uint8_t *out, uint8x16_t v) noexcept { vst1_u8(out, vget_low_u8(v)); }
-inline void store_lanes(uint8_t *out, Lanes8 v) noexcept { vst1_u8(out, v); }
 
 inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
     register uint8x16_t bytes __asm__("q8") = b;
@@ -153,79 +133,111 @@ inline bool any_high_bit(uint8x16_t v) noexcept {
 
 #endif
 
-// The sums of x's lanes up to and including each lane.
-inline uint8x16_t running_sums(uint8x16_t x) noexcept {
-    const uint8x16_t zero = vdupq_n_u8(0);
-    x = vaddq_u8(x, vextq_u8(zero, x, 15));
-    x = vaddq_u8(x, vextq_u8(zero, x, 14));
-    x = vaddq_u8(x, vextq_u8(zero, x, 12));
-    x = vaddq_u8(x, vextq_u8(zero, x, 8));
-    return x;
-}
+// For each set of dropped lanes among eight (bit p: lane p), the kept lanes
+// in order (the rest 0) and how many there are; the counts follow the rows,
+// so that 16 bytes can be read from any row.
+struct KeptLanes {
+    uint8_t lanes[256][8];
+    uint8_t count[256];
 
-// One step of squeezing lanes toward lane 0: every lane whose remaining
-// shift (bits 4 to 7) has the bit 1 << (7 - up) moves down by `distance`
-// lanes. The bit is tested as the sign after a shift by `up`, which needs no
-// constant register.
-template <int distance, int up>
-inline uint8x16_t squeeze_step(uint8x16_t v) noexcept {
-    const uint8x16_t moved = vextq_u8(v, vdupq_n_u8(0), distance);
-    const uint8x16_t moves = vreinterpretq_u8_s8(
-        vshrq_n_s8(vreinterpretq_s8_u8(up == 0 ? moved : vshlq_n_u8(moved, up)), 7));
-    return vbslq_u8(moves, moved, v);
-}
-
-// Stores at q the units of the kept lanes of low and high (the lanes that
-// drop does not mark), in order, and returns how many there are: at least 5.
-inline unsigned store_kept(uint8x16_t low, uint8x16_t high, uint8x16_t drop,
-                           uint16_t *q) noexcept {
-    const uint8x16_t drops_so_far = running_sums(vshrq_n_u8(drop, 7));
-    static constexpr uint8_t lanes[16] = {0, 1, 2,  3,  4,  5,  6,  7,
-                                          8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8x16_t iota = vld1q_u8(lanes);
-    uint8x16_t v = vsliq_n_u8(iota, vbicq_u8(drops_so_far, drop), 4);
-    // No lane moves further than the window's dropped lanes: text with few
-    // multi-byte characters needs only the short steps.
-    const unsigned dropped_total = vgetq_lane_u8(drops_so_far, 15);
-    v = squeeze_step<1, 3>(v);
-    v = squeeze_step<2, 2>(v);
-    if (dropped_total > 3) {
-        v = squeeze_step<4, 1>(v);
-        v = squeeze_step<8, 0>(v);
+    constexpr KeptLanes() : lanes{}, count{} {
+        for (unsigned dropped = 0; dropped < 256; ++dropped) {
+            unsigned kept = 0;
+            for (unsigned lane = 0; lane < 8; ++lane)
+                if ((dropped >> lane & 1) == 0) lanes[dropped][kept++] = static_cast<uint8_t>(lane);
+            count[dropped] = static_cast<uint8_t>(kept);
+        }
     }
-    const uint8x16_t from = vandq_u8(v, vdupq_n_u8(0x0F));
-    const unsigned units = 16 - dropped_total;
+};
 
-    // Exactly `units` units are stored: the first 8 (or 4) and the last 8 (or
-    // 4), overlapping. Any 16 bytes end at least 5 characters.
-    const Lanes8 first_from = low_lanes(from);
+constexpr KeptLanes kept_lanes;
+
+// Bit p of the low 16 bits is set when lane p of drop is; the high 16 bits
+// are zero exactly when every lane of bad is. One move to the core
+// registers for both, which stalls Cortex-A8/A9 cores.
+inline uint32_t lane_bits(uint8x16_t drop, uint8x16_t bad) noexcept {
+    static constexpr uint8_t weights[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                            1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t w = vandq_u8(drop, vld1q_u8(weights));
+    const uint8x8_t pairs = vpadd_u8(vget_low_u8(w), vget_high_u8(w));
+    // Sums of two or four lanes of 0 or 0xFF are zero only when all are.
+    const uint8x8_t any_bad = vorr_u8(vget_low_u8(bad), vget_high_u8(bad));
+    const uint8x8_t quads = vpadd_u8(pairs, any_bad);
+    const uint8x8_t all = vpadd_u8(quads, quads);
+#if defined(__aarch64__)
+    return vget_lane_u32(vreinterpret_u32_u8(all), 0);
+#else
+    // A move: GCC would pass the bits through the stack, a NEON store and a
+    // core load, which stall Cortex-A8/A9 at least as long as the move.
+    uint32_t bits;
+    __asm__("vmov.32 %0, %P1[0]" : "=r"(bits) : "w"(all));
+    return bits;
+#endif
+}
+
+// The units of a decoded window, not yet stored: those of its first eight
+// lanes and those of its last eight, as gather_first and gather_second make
+// them, and how many each half holds. Every 16 bytes that need no repair
+// end at least 5 characters, every 8 at least 2.
+struct WindowUnits {
+    uint8x16_t first, second;
+    unsigned first_count, count;
+};
+
+// Fills u from the window's low and high unit bytes and its dropped lanes
+// (bit p of `dropped`: lane p).
+inline void gather_window(uint8x16_t low, uint8x16_t high, uint32_t dropped,
+                          WindowUnits &u) noexcept {
+    const unsigned first_dropped = dropped & 0xFF;
+    const unsigned second_dropped = dropped >> 8;
+    u.first = gather_first(low, high, load_pattern(kept_lanes.lanes[first_dropped]));
+    u.second = gather_second(low, high, load_pattern(kept_lanes.lanes[second_dropped]));
+    u.first_count = kept_lanes.count[first_dropped];
+    u.count = u.first_count + kept_lanes.count[second_dropped];
+}
+
+// Stores exactly u.count units at q.
+inline void store_exact(uint16_t *q, const WindowUnits &u) noexcept {
+    uint16_t staged[24];
+    store_eight(reinterpret_cast<uint8_t *>(staged), u.first);
+    store_eight(reinterpret_cast<uint8_t *>(staged + u.first_count), u.second);
+    for (unsigned k = 0; k < u.count; ++k) {
+        q[k] = staged[k];
+        // Keeps the copy a loop: the kernel calls no function.
+        __asm__("" : : : "memory");
+    }
+}
+
+// Stores u's units at q, and overwrites at most 5 units after them: the
+// caller stores at least that many units at q + u.count before it returns.
+// Both stores are eight units wide, but the second half's only when it holds
+// 3 or more, so that it overwrites at most 5.
+inline void store_ahead(uint16_t *q, const WindowUnits &u) noexcept {
     uint8_t *out = reinterpret_cast<uint8_t *>(q);
-    if (units >= 8) {
-        store_units(out, low, high, first_from);
-        const Lanes8 last_from = lookup(from, add_lanes(low_lanes(iota), units - 8));
-        store_units(out + 2 * (units - 8), low, high, last_from);
-    } else {
-        const uint8x16_t bytes = unit_bytes(low, high, first_from);
-        store_low(out, bytes);
-        const Lanes8 last_bytes = add_lanes(low_lanes(iota), 2 * (units - 4));
-        store_lanes(out + 2 * (units - 4), lookup(bytes, last_bytes));
+    store_eight(out, u.first);
+    const unsigned second_count = u.count - u.first_count;
+    if (__builtin_expect(second_count >= 3, 1)) {
+        store_eight(out + 2 * u.first_count, u.second);
+        return;
     }
-    return units;
+    uint16_t staged[8];
+    store_eight(reinterpret_cast<uint8_t *>(staged), u.second);
+    q[u.first_count] = staged[0];
+    q[u.first_count + 1] = staged[1];
 }
-
 // A run of multi-byte text is decoded in windows of 16 bytes, one after the
 // other; each window gives the units of the characters that end in it,
 // whatever window they start in. The window before is the one just decoded,
 // or zeros at the start of a run (which starts idle).
 struct Window {
     uint8x16_t bytes;
-    uint8x16_t dropped;  // all ones in the lanes that end no character
+    uint32_t dropped_bits;  // bit p: lane p ends no character
 };
 
 // Decodes the window b that follows `before` if it needs no repair rule:
-// stores the units of the characters that end in it at q and returns its
-// window state; writes nothing and returns false for a window that needs a
-// repair. Writes `units` (at most 16) units.
+// returns its window state and, in each lane that ends a character, the
+// low and high byte of its unit; returns false for a window that needs a
+// repair.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
 // continuation byte of a three-byte sequence. A continuation byte is wanted
@@ -233,52 +245,51 @@ struct Window {
 // continuation bytes are exactly the wanted ones and no byte is 0xF0 or above
 // (a space where a continuation byte is wanted, a stray continuation byte and
 // an interrupted sequence all break that equality). Each kept lane holds the
-// unit of the character that ends there; the kept lanes are then squeezed to
-// the front: each moves down by the number of dropped lanes before it, in
-// steps of 1, 2, 4 and 8 lanes (kept lanes keep their order at every step,
-// so none overwrites another).
-inline bool decode_window(const Window &before, uint8x16_t b, uint16_t *q, Window &now,
-                          unsigned &units) noexcept {
+// unit of the character that ends there; the kept lanes of each half are
+// then gathered, in order, by a table of the lanes that each set of dropped
+// lanes keeps.
+inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
+                          uint8x16_t &low, uint8x16_t &high) noexcept {
     const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
     const uint8x16_t prev2 = vextq_u8(before.bytes, b, 14);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
     const uint8x16_t after_lead3 = vcgeq_u8(prev1, vdupq_n_u8(0xE0));
     const uint8x16_t drop = vorrq_u8(vcgeq_u8(b, vdupq_n_u8(0xC0)), after_lead3);
-    const uint8x16_t wanted = vextq_u8(before.dropped, drop, 15);
+    // Lane p - 1 dropped, from the bytes before lane p.
+    const uint8x16_t lead3_two_back = vcgeq_u8(prev2, vdupq_n_u8(0xE0));
+    const uint8x16_t wanted = vorrq_u8(vcgeq_u8(prev1, vdupq_n_u8(0xC0)), lead3_two_back);
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xF0)));
-    if (any_lane(bad)) return false;
+    const uint32_t bits = lane_bits(drop, bad);
+    if (bits > 0xFFFF) return false;
 
     // Low byte: the payload of the last byte under the low two bits of the
     // byte before (an ASCII byte as it is). High byte: the upper payload bits
     // of the byte before and, in a three-byte sequence, the lead's payload.
-    const uint8x16_t low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
-    const uint8x16_t lead3_two_back = vcgeq_u8(prev2, vdupq_n_u8(0xE0));
-    const uint8x16_t high = vandq_u8(
+    low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    high = vandq_u8(
         vsriq_n_u8(vandq_u8(vshlq_n_u8(prev2, 4), lead3_two_back), vshlq_n_u8(prev1, 2), 4),
         cont);
-
-    units = store_kept(low, high, drop, q);
     now.bytes = b;
-    now.dropped = drop;
+    now.dropped_bits = bits;
     return true;
 }
 
 // decode_window for a window after one without three-byte characters (or at
 // the start of a run): returns false also when a byte is 0xE0 or above,
 // which leaves the window to decode_window.
-inline bool decode_two_byte_window(const Window &before, uint8x16_t b, uint16_t *q,
-                                   Window &now, unsigned &units) noexcept {
+inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &now,
+                                   uint8x16_t &low, uint8x16_t &high) noexcept {
     const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
     const uint8x16_t drop = vcgeq_u8(b, vdupq_n_u8(0xC0));
-    const uint8x16_t wanted = vextq_u8(before.dropped, drop, 15);
+    const uint8x16_t wanted = vcgeq_u8(prev1, vdupq_n_u8(0xC0));
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xE0)));
-    if (any_lane(bad)) return false;
-    const uint8x16_t low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
-    const uint8x16_t high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
-    units = store_kept(low, high, drop, q);
+    const uint32_t bits = lane_bits(drop, bad);
+    if (bits > 0xFFFF) return false;
+    low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
     now.bytes = b;
-    now.dropped = drop;
+    now.dropped_bits = bits;
     return true;
 }
 
@@ -286,24 +297,19 @@ inline bool decode_two_byte_window(const Window &before, uint8x16_t b, uint16_t 
 // not end: a lead byte in the last lane, or a three-byte lead and its first
 // continuation byte in the last two.
 inline unsigned unfinished_bytes(const Window &w) noexcept {
-    const unsigned last_two = vgetq_lane_u16(vreinterpretq_u16_u8(w.dropped), 7);
-    if (last_two < 0x8000) return 0;
-    return (last_two & 1) + 1;
+    if ((w.dropped_bits & 0x8000) == 0) return 0;
+    return (w.dropped_bits >> 14 & 1) + 1;
 }
 
-// Decodes 16 three-byte characters at p into q if all 48 bytes are such,
-// and tells whether it did.
-inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcept {
+// Whether the 48 bytes at p are 16 three-byte characters, and their units.
+inline bool three_byte_chunk(const unsigned char *p, uint8x16x2_t &units) noexcept {
     const uint8x16x3_t c = vld3q_u8(p);
     // 1110xxxx 10xxxxxx 10xxxxxx: the top four bits of the lead, then the top
     // two bits of each continuation byte, give 1110 10 10.
     const uint8x16_t tops = vsriq_n_u8(vsriq_n_u8(c.val[0], c.val[1], 4), c.val[2], 6);
     if (any_lane(veorq_u8(tops, vdupq_n_u8(0xEA)))) return false;
-    const uint8x16_t high =
-        vsriq_n_u8(vshlq_n_u8(c.val[0], 4), vshlq_n_u8(c.val[1], 2), 4);
-    const uint8x16_t low = vsliq_n_u8(c.val[2], c.val[1], 6);
-    const uint8x16x2_t units = {{low, high}};
-    vst2q_u8(reinterpret_cast<uint8_t *>(q), units);
+    units.val[1] = vsriq_n_u8(vshlq_n_u8(c.val[0], 4), vshlq_n_u8(c.val[1], 2), 4);
+    units.val[0] = vsliq_n_u8(c.val[2], c.val[1], 6);
     return true;
 }
 
@@ -328,8 +334,14 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
 // and the vector code writes at most one unit per byte it takes, so the
 // room never runs out inside the loop. Returns true when it stopped before
 // bytes that need a repair, false when fewer than 16 bytes are left; p is
-// where the decoder is idle either way.
-inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
+// where the decoder is idle either way, and nothing is written at or after
+// q.
+//
+// A window's units are stored one step late: only when the store that
+// follows is known (the next window's, 16 ASCII units or 16 three-byte
+// characters) are they stored with wide stores, whose excess that store
+// overwrites; the last window of a run is stored exactly.
+[[gnu::always_inline]] inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                           const unsigned char *end) noexcept {
     // The last starts of a block, of four ASCII blocks and of three of
     // three-byte characters; a start that does not fit is 0, which no
@@ -342,7 +354,7 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
     const auto at_or_before = [&](uintptr_t limit) {
         return reinterpret_cast<uintptr_t>(p) <= limit;
     };
-    const Window idle = {vdupq_n_u8(0), vdupq_n_u8(0)};
+    const Window idle = {vdupq_n_u8(0), 0};
     while (at_or_before(last)) {
         uint8x16_t b = vld1q_u8(p);
         if (!any_high_bit(b)) {
@@ -355,45 +367,61 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
             }
             continue;
         }
-        // Windows of multi-byte text, until one is all ASCII (the blocks
-        // after it may be too), or has so many three-byte characters that a
-        // run of them likely goes on. Where two-byte windows pay, they come
-        // first, until a window has a three-byte character. Every way out
-        // steps back to the start of a character the last window did not
-        // end, where the decoder is idle.
+        // Windows of multi-byte text, until one has so many three-byte
+        // characters that a run of them likely goes on. Where two-byte
+        // windows pay, they come first, until a window has a three-byte
+        // character. Every way out steps back to the start of a character
+        // the last window did not end, where the decoder is idle. `held`
+        // holds the last window's units, to be stored at q.
         Window before = idle;
         bool two_byte = two_byte_windows_pay;
+        const auto decode = [&](uint8x16_t bytes, Window &now, uint8x16_t &low,
+                                uint8x16_t &high) {
+            if (two_byte && decode_two_byte_window(before, bytes, now, low, high)) return true;
+            two_byte = false;
+            return decode_window(before, bytes, now, low, high);
+        };
+        Window now;
+        uint8x16_t low, high;
+        if (!decode(b, now, low, high)) return true;
+        WindowUnits held;
+        gather_window(low, high, now.dropped_bits, held);
         for (;;) {
-            Window now;
-            unsigned units = 0;
-            if (!two_byte || !decode_two_byte_window(before, b, q, now, units)) {
-                two_byte = false;
-                if (!decode_window(before, b, q, now, units)) {
-                    p -= unfinished_bytes(before);
-                    return true;
-                }
-            }
             p += block_bytes;
-            q += units;
             before = now;
             if (!at_or_before(last)) {
+                store_exact(q, held);
+                q += held.count;
                 p -= unfinished_bytes(now);
                 return false;
             }
-            if (units == block_bytes) break;
-            if (units <= 6) {
+            if (held.count <= 6) {
                 const unsigned back = unfinished_bytes(now);
                 if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
                     p -= back;
-                    while (at_or_before(last_three) && decode_three_byte_chunk(p, q)) {
-                        p += 48;
-                        q += 16;
+                    uint8x16x2_t chunk;
+                    if (at_or_before(last_three) && three_byte_chunk(p, chunk)) {
+                        store_ahead(q, held);
+                        q += held.count;
+                        do {
+                            vst2q_u8(reinterpret_cast<uint8_t *>(q), chunk);
+                            p += 48;
+                            q += 16;
+                        } while (at_or_before(last_three) && three_byte_chunk(p, chunk));
+                        break;
                     }
-                    if (!at_or_before(last)) return false;
                     before = idle;
                 }
             }
-            b = vld1q_u8(p);
+            if (!decode(vld1q_u8(p), now, low, high)) {
+                store_exact(q, held);
+                q += held.count;
+                p -= unfinished_bytes(before);
+                return true;
+            }
+            store_ahead(q, held);
+            q += held.count;
+            gather_window(low, high, now.dropped_bits, held);
         }
     }
     return false;
