@@ -187,40 +187,35 @@ inline bool decode_window(const Window &before, __m128i b, uint16_t *q, Window &
     const __m128i first = _mm_unpacklo_epi8(low, high);
     const __m128i second = _mm_unpackhi_epi8(low, high);
 
+    // Each half's kept units gathered to its front and staged one after
+    // the other; exactly the n staged units are then stored: no unit past
+    // the ones the call returns is ever touched.
     const unsigned kept = ~lane_mask(drop) & 0xFFFFu;
-    if (kept == 0xFFFFu) {
-        store(q, first);
-        store(q + 8, second);
-        units = 16;
-    } else {
-        // Each half's kept units gathered to its front and staged one after
-        // the other; exactly the n staged units are then stored, as the
-        // first and the last 8 (or 4) of them, overlapping: no unit past
-        // the ones the call returns is ever touched. Any 16 bytes end at
-        // least 5 characters.
-        const unsigned kept_first = kept & 0xFF;
-        const unsigned kept_second = kept >> 8;
-        const unsigned n_first = gather.count[kept_first];
-        const unsigned n = n_first + gather.count[kept_second];
-        const __m128i gathered_first = _mm_shuffle_epi8(
-            first, _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept_first])));
-        const __m128i gathered_second = _mm_shuffle_epi8(
-            second,
-            _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept_second])));
-        alignas(16) uint16_t staged[24];
-        store(staged, gathered_first);
-        store(staged + n_first, gathered_second);
-        if (n >= 8) {
-            store(q, _mm_load_si128(reinterpret_cast<const __m128i *>(staged)));
-            store(q + n - 8, _mm_loadu_si128(reinterpret_cast<const __m128i *>(staged + n - 8)));
-        } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(q),
-                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(staged)));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(q + n - 4),
-                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(staged + n - 4)));
+    const unsigned kept_first = kept & 0xFF;
+    const unsigned kept_second = kept >> 8;
+    const unsigned n_first = gather.count[kept_first];
+    const unsigned n = n_first + gather.count[kept_second];
+    const __m128i gathered_first = _mm_shuffle_epi8(
+        first, _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept_first])));
+    const __m128i gathered_second = _mm_shuffle_epi8(
+        second, _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept_second])));
+    alignas(16) uint16_t staged[24];
+    store(staged, gathered_first);
+    store(staged + n_first, gathered_second);
+    // Four stores of four units, at 0, 4, 8 and 12 or, past n - 4, at
+    // n - 4: their union is exactly [0, n) for every n from 4 to 16, with
+    // no branch on n. Any 16 bytes end at least 5 characters; the loop for
+    // fewer is there for the compiler's sake.
+    if (n >= 4) {
+        for (unsigned k = 0; k < 16; k += 4) {
+            const unsigned at = k + 4 <= n ? k : n - 4;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(q + at),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(staged + at)));
         }
-        units = n;
+    } else {
+        for (unsigned k = 0; k < n; ++k) q[k] = staged[k];
     }
+    units = n;
     now.bytes = b;
     now.dropped = drop;
     return true;
@@ -280,18 +275,26 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                 p -= unfinished_bytes(now);
                 return false;
             }
-            if (units == block_bytes) break;
-            if (units <= 6) {
-                const unsigned back = unfinished_bytes(now);
-                if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
-                    p -= back;
-                    while (left() >= 52 && decode_three_byte_chunk(p, q)) {
-                        p += 48;
-                        q += 16;
-                    }
-                    if (left() < block_bytes) return false;
-                    before = idle;
+            // Back to the ASCII blocks only where the next 32 bytes are
+            // ASCII, and to runs of three-byte characters only where the
+            // next three characters are such: tested without a branch each,
+            // as text of every kind meets both now and then.
+            const bool wide_ahead = left() >= 32;
+            const bool ascii_ahead =
+                units == block_bytes && wide_ahead && _mm256_movemask_epi8(load32(p)) == 0;
+            if (ascii_ahead) break;
+            const unsigned back = unfinished_bytes(now);
+            const unsigned char *next = p - back;
+            const bool three_ahead = (units <= 6) & ((next[0] & 0xF0) == 0xE0) &
+                                     ((next[3] & 0xF0) == 0xE0) & ((next[6] & 0xF0) == 0xE0);
+            if (three_ahead) {
+                p -= back;
+                while (left() >= 52 && decode_three_byte_chunk(p, q)) {
+                    p += 48;
+                    q += 16;
                 }
+                if (left() < block_bytes) return false;
+                before = idle;
             }
             b = load(p);
         }
