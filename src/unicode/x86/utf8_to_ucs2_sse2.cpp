@@ -3,10 +3,10 @@
 //
 // Text that needs none of the repair rules (ASCII, and two- and three-byte
 // sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
-// decoded in vector code: ASCII 16 and 64 bytes at a time, any mix in
-// consecutive 16-byte windows, where each lane holds the unit of the
-// character that ends there and exactly the units of the kept lanes are
-// stored, in order. A window that needs a repair, and the last bytes of the
+// decoded in vector code: ASCII 16 and 64 bytes at a time, runs of
+// three-byte characters five at a time, any mix in consecutive 16-byte
+// windows, where each lane holds the unit of the character that ends there
+// and exactly the units of the kept lanes are stored, in order. A window that needs a repair, and the last bytes of the
 // input, go to the scalar kernel from the start of the last character the
 // vector code did not finish, where the decoder is idle: decoding in pieces
 // gives the units of one call.
@@ -68,6 +68,33 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
     widen_ascii(q + 16, b1);
     widen_ascii(q + 32, b2);
     widen_ascii(q + 48, b3);
+    return true;
+}
+
+// Decodes the five three-byte characters in the 15 bytes at p into q if
+// they are such, and tells whether it did. Reads 16 bytes. Each character's
+// unit is computed in the lane of its last byte, as in a window that starts
+// idle, and the five lanes are taken out one by one.
+inline bool decode_three_byte_group(const unsigned char *p, uint16_t *q) noexcept {
+    const __m128i b = load(p);
+    const __m128i shape = _mm_setr_epi8(-16, -64, -64, -16, -64, -64, -16, -64, -64, -16, -64,
+                                        -64, -16, -64, -64, 0);
+    const __m128i three = _mm_setr_epi8(-32, -128, -128, -32, -128, -128, -32, -128, -128, -32,
+                                        -128, -128, -32, -128, -128, 0);
+    if (lane_mask(_mm_cmpeq_epi8(_mm_and_si128(b, shape), three)) != 0xFFFFu) return false;
+    const __m128i prev1 = _mm_slli_si128(b, 1);
+    const __m128i prev2 = _mm_slli_si128(b, 2);
+    const __m128i low = _mm_or_si128(_mm_and_si128(b, bytes_of(0x3F)),
+                                     _mm_and_si128(_mm_slli_epi16(prev1, 6), bytes_of(0xC0)));
+    const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(prev2, 4), bytes_of(0xF0)),
+                                      _mm_and_si128(_mm_srli_epi16(prev1, 2), bytes_of(0x0F)));
+    const __m128i first = _mm_unpacklo_epi8(low, high);
+    const __m128i second = _mm_unpackhi_epi8(low, high);
+    q[0] = static_cast<uint16_t>(_mm_extract_epi16(first, 2));
+    q[1] = static_cast<uint16_t>(_mm_extract_epi16(first, 5));
+    q[2] = static_cast<uint16_t>(_mm_extract_epi16(second, 0));
+    q[3] = static_cast<uint16_t>(_mm_extract_epi16(second, 3));
+    q[4] = static_cast<uint16_t>(_mm_extract_epi16(second, 6));
     return true;
 }
 
@@ -194,6 +221,22 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                 return false;
             }
             if (units == block_bytes) break;
+            // A window that ends few characters is likely in a run of
+            // three-byte characters: taken five at a time from its next
+            // character on, where the decoder is idle.
+            if (units <= 6) {
+                const unsigned back = unfinished_bytes(now);
+                if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
+                    p -= back;
+                    while (static_cast<size_t>(end - p) >= block_bytes &&
+                           decode_three_byte_group(p, q)) {
+                        p += 15;
+                        q += 5;
+                    }
+                    if (static_cast<size_t>(end - p) < block_bytes) return false;
+                    before = idle;
+                }
+            }
             b = load(p);
         }
     }
