@@ -6,7 +6,7 @@
 // sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
 // decoded in vector code: ASCII 32 and 128 bytes at a time, runs of
 // three-byte characters 16 characters at a time, and any mix in consecutive
-// 16-byte windows, where each lane holds the unit of the character that ends
+// 32-byte windows, where each lane holds the unit of the character that ends
 // there and the kept lanes are gathered to the front by byte shuffles; only
 // the units of the characters ending in the window are stored. A window
 // that needs a repair, and the last bytes of the input, go to the scalar
@@ -23,7 +23,7 @@ namespace {
 
 namespace scalar = strutil::unicode::scalar;
 
-constexpr size_t block_bytes = 16;
+constexpr size_t block_bytes = 32;
 
 // Inputs up to this size go to the scalar kernel: the vector set-up costs
 // more than it saves on them.
@@ -73,17 +73,6 @@ inline void store(uint16_t *q, __m128i v) noexcept {
 
 inline void store32(uint16_t *q, __m256i v) noexcept {
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(q), v);
-}
-
-inline __m128i bytes_of(unsigned char k) noexcept { return _mm_set1_epi8(static_cast<char>(k)); }
-
-// All ones in the lanes of v at or above k (unsigned).
-inline __m128i at_least(__m128i v, unsigned char k) noexcept {
-    return _mm_cmpeq_epi8(_mm_max_epu8(v, bytes_of(k)), v);
-}
-
-inline unsigned lane_mask(__m128i v) noexcept {
-    return static_cast<unsigned>(_mm_movemask_epi8(v));
 }
 
 // Stores the 32 ASCII bytes of b as units at q.
@@ -139,18 +128,40 @@ inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcep
     return true;
 }
 
-// A run of multi-byte text is decoded in windows of 16 bytes, one after the
+// A run of multi-byte text is decoded in windows of 32 bytes, one after the
 // other; each window gives the units of the characters that end in it,
 // whatever window they start in. The window before is the one just decoded,
 // or zeros at the start of a run (which starts idle).
 struct Window {
-    __m128i bytes;
-    __m128i dropped;  // all ones in the lanes that end no character
+    __m256i bytes;
+    __m256i dropped;  // all ones in the lanes that end no character
 };
+
+inline __m256i bytes32_of(unsigned char k) noexcept {
+    return _mm256_set1_epi8(static_cast<char>(k));
+}
+
+// All ones in the lanes of v at or above k (unsigned).
+inline __m256i at_least32(__m256i v, unsigned char k) noexcept {
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(v, bytes32_of(k)), v);
+}
+
+// The lanes of (before, now) shifted up by `by` bytes: lane p holds the
+// byte `by` lanes before lane p of now, reaching into before.
+template <int by>
+inline __m256i lanes_before(__m256i before, __m256i now) noexcept {
+    return _mm256_alignr_epi8(now, _mm256_permute2x128_si256(before, now, 0x21), 16 - by);
+}
+
+// The gather shuffle for the kept lanes `kept` (one bit per 16-bit lane) of
+// a 128-bit lane.
+inline __m128i gather_shuffle(unsigned kept) noexcept {
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept]));
+}
 
 // Decodes the window b that follows `before` if it needs no repair rule:
 // stores the units of the characters that end in it at q, sets `units` to
-// their number (at most 16) and returns true; writes nothing and returns
+// their number (at most 32) and returns true; writes nothing and returns
 // false for a window that needs a repair.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
@@ -160,57 +171,66 @@ struct Window {
 // (a space where a continuation byte is wanted, a stray continuation byte and
 // an interrupted sequence all break that equality). Each kept lane holds the
 // unit of the character that ends there.
-inline bool decode_window(const Window &before, __m128i b, uint16_t *q, Window &now,
+inline bool decode_window(const Window &before, __m256i b, uint16_t *q, Window &now,
                           unsigned &units) noexcept {
-    const __m128i prev1 = _mm_alignr_epi8(b, before.bytes, 15);
-    const __m128i prev2 = _mm_alignr_epi8(b, before.bytes, 14);
+    const __m256i prev1 = lanes_before<1>(before.bytes, b);
+    const __m256i prev2 = lanes_before<2>(before.bytes, b);
     // 0x80 to 0xBF are the signed bytes below -64.
-    const __m128i cont = _mm_cmplt_epi8(b, _mm_set1_epi8(-64));
-    const __m128i drop = _mm_or_si128(at_least(b, 0xC0), at_least(prev1, 0xE0));
-    const __m128i wanted = _mm_alignr_epi8(drop, before.dropped, 15);
-    const __m128i bad = _mm_or_si128(_mm_xor_si128(wanted, cont), at_least(b, 0xF0));
-    if (!_mm_testz_si128(bad, bad)) return false;
+    const __m256i cont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), b);
+    const __m256i drop = _mm256_or_si256(at_least32(b, 0xC0), at_least32(prev1, 0xE0));
+    const __m256i wanted = lanes_before<1>(before.dropped, drop);
+    const __m256i bad = _mm256_or_si256(_mm256_xor_si256(wanted, cont), at_least32(b, 0xF0));
+    if (!_mm256_testz_si256(bad, bad)) return false;
 
     // Low byte: the payload of the last byte under the low two bits of the
     // byte before (an ASCII byte as it is). High byte: bits 2 to 5 of the
     // byte before and, in a three-byte sequence, the lead's payload above
     // them. The 16-bit shifts carry bits across bytes; the masks drop them.
-    const __m128i low_cont =
-        _mm_or_si128(_mm_and_si128(b, bytes_of(0x3F)),
-                     _mm_and_si128(_mm_slli_epi16(prev1, 6), bytes_of(0xC0)));
-    const __m128i low = _mm_blendv_epi8(b, low_cont, cont);
-    const __m128i lead3_two_back = at_least(prev2, 0xE0);
-    const __m128i high_cont = _mm_or_si128(
-        _mm_and_si128(lead3_two_back, _mm_and_si128(_mm_slli_epi16(prev2, 4), bytes_of(0xF0))),
-        _mm_and_si128(_mm_srli_epi16(prev1, 2), bytes_of(0x0F)));
-    const __m128i high = _mm_and_si128(cont, high_cont);
-    const __m128i first = _mm_unpacklo_epi8(low, high);
-    const __m128i second = _mm_unpackhi_epi8(low, high);
+    const __m256i low_cont =
+        _mm256_or_si256(_mm256_and_si256(b, bytes32_of(0x3F)),
+                        _mm256_and_si256(_mm256_slli_epi16(prev1, 6), bytes32_of(0xC0)));
+    const __m256i low = _mm256_blendv_epi8(b, low_cont, cont);
+    const __m256i lead3_two_back = at_least32(prev2, 0xE0);
+    const __m256i high_cont = _mm256_or_si256(
+        _mm256_and_si256(lead3_two_back,
+                         _mm256_and_si256(_mm256_slli_epi16(prev2, 4), bytes32_of(0xF0))),
+        _mm256_and_si256(_mm256_srli_epi16(prev1, 2), bytes32_of(0x0F)));
+    const __m256i high = _mm256_and_si256(cont, high_cont);
+    // Units of lanes 0-7 and 16-23, and of lanes 8-15 and 24-31.
+    const __m256i first = _mm256_unpacklo_epi8(low, high);
+    const __m256i second = _mm256_unpackhi_epi8(low, high);
 
-    // Each half's kept units gathered to its front and staged one after
+    // Each quarter's kept units gathered to its front and staged one after
     // the other; exactly the n staged units are then stored: no unit past
     // the ones the call returns is ever touched.
-    const unsigned kept = ~lane_mask(drop) & 0xFFFFu;
-    const unsigned kept_first = kept & 0xFF;
-    const unsigned kept_second = kept >> 8;
-    const unsigned n_first = gather.count[kept_first];
-    const unsigned n = n_first + gather.count[kept_second];
-    const __m128i gathered_first = _mm_shuffle_epi8(
-        first, _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept_first])));
-    const __m128i gathered_second = _mm_shuffle_epi8(
-        second, _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept_second])));
-    alignas(16) uint16_t staged[24];
-    store(staged, gathered_first);
-    store(staged + n_first, gathered_second);
-    // Four stores of four units, at 0, 4, 8 and 12 or, past n - 4, at
-    // n - 4: their union is exactly [0, n) for every n from 4 to 16, with
-    // no branch on n. Any 16 bytes end at least 5 characters; the loop for
+    const unsigned kept = ~static_cast<unsigned>(_mm256_movemask_epi8(drop));
+    const unsigned k0 = kept & 0xFF;
+    const unsigned k1 = (kept >> 8) & 0xFF;
+    const unsigned k2 = (kept >> 16) & 0xFF;
+    const unsigned k3 = kept >> 24;
+    const __m256i g_first = _mm256_shuffle_epi8(
+        first, _mm256_inserti128_si256(_mm256_castsi128_si256(gather_shuffle(k0)),
+                                       gather_shuffle(k2), 1));
+    const __m256i g_second = _mm256_shuffle_epi8(
+        second, _mm256_inserti128_si256(_mm256_castsi128_si256(gather_shuffle(k1)),
+                                        gather_shuffle(k3), 1));
+    const unsigned n0 = gather.count[k0];
+    const unsigned n01 = n0 + gather.count[k1];
+    const unsigned n012 = n01 + gather.count[k2];
+    const unsigned n = n012 + gather.count[k3];
+    alignas(32) uint16_t staged[40];
+    store(staged, _mm256_castsi256_si128(g_first));
+    store(staged + n0, _mm256_castsi256_si128(g_second));
+    store(staged + n01, _mm256_extracti128_si256(g_first, 1));
+    store(staged + n012, _mm256_extracti128_si256(g_second, 1));
+    // Four stores of eight units, at 0, 8, 16 and 24 or, past n - 8, at
+    // n - 8: their union is exactly [0, n) for every n from 8 to 32, with
+    // no branch on n. Any 32 bytes end at least 10 characters; the loop for
     // fewer is there for the compiler's sake.
-    if (n >= 4) {
-        for (unsigned k = 0; k < 16; k += 4) {
-            const unsigned at = k + 4 <= n ? k : n - 4;
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(q + at),
-                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(staged + at)));
+    if (n >= 8) {
+        for (unsigned k = 0; k < 32; k += 8) {
+            const unsigned at = k + 8 <= n ? k : n - 8;
+            store(q + at, _mm_loadu_si128(reinterpret_cast<const __m128i *>(staged + at)));
         }
     } else {
         for (unsigned k = 0; k < n; ++k) q[k] = staged[k];
@@ -225,38 +245,35 @@ inline bool decode_window(const Window &before, __m128i b, uint16_t *q, Window &
 // not end: a lead byte in the last lane, or a three-byte lead and its first
 // continuation byte in the last two.
 inline unsigned unfinished_bytes(const Window &w) noexcept {
-    const unsigned dropped = lane_mask(w.dropped);
-    if ((dropped & 0x8000u) == 0) return 0;
-    return ((dropped >> 14) & 1) + 1;
+    const unsigned dropped = static_cast<unsigned>(_mm256_movemask_epi8(w.dropped));
+    if ((dropped & 0x80000000u) == 0) return 0;
+    return ((dropped >> 30) & 1) + 1;
 }
 
-// Decodes from p while 16 bytes before `end` are left, advancing p and q;
+// Decodes from p while 32 bytes before `end` are left, advancing p and q;
 // `end` is at most as many bytes past p as there are units of room at q,
 // and the vector code writes at most one unit per byte it takes, so the
 // room never runs out inside the loop. Returns true when it stopped before
-// bytes that need a repair, false when fewer than 16 bytes are left; p is
+// bytes that need a repair, false when fewer than 32 bytes are left; p is
 // where the decoder is idle either way.
 inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                           const unsigned char *end) noexcept {
-    const Window idle = {_mm_setzero_si128(), _mm_setzero_si128()};
+    const Window idle = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     const auto left = [&] { return static_cast<size_t>(end - p); };
     while (left() >= block_bytes) {
-        if (left() >= 32) {
-            const __m256i wide = load32(p);
-            if (_mm256_movemask_epi8(wide) == 0) {
-                widen_ascii(q, wide);
-                p += 32;
-                q += 32;
-                while (left() >= 128 && widen_ascii_chunk(p, q)) {
-                    p += 128;
-                    q += 128;
-                }
-                continue;
+        __m256i b = load32(p);
+        if (_mm256_movemask_epi8(b) == 0) {
+            widen_ascii(q, b);
+            p += block_bytes;
+            q += block_bytes;
+            while (left() >= 128 && widen_ascii_chunk(p, q)) {
+                p += 128;
+                q += 128;
             }
+            continue;
         }
-        __m128i b = load(p);
         // Windows of multi-byte text, until one ends a character in every
-        // lane (the blocks after it may be ASCII), with runs of three-byte
+        // lane and the next 32 bytes are ASCII, with runs of three-byte
         // characters taken whole where a window ends few characters. Every
         // way out steps back to the start of a character the last window
         // did not end, where the decoder is idle.
@@ -275,28 +292,22 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                 p -= unfinished_bytes(now);
                 return false;
             }
-            // Back to the ASCII blocks only where the next 32 bytes are
-            // ASCII, and to runs of three-byte characters only where the
-            // next three characters are such: tested without a branch each,
-            // as text of every kind meets both now and then.
-            const bool wide_ahead = left() >= 32;
-            const bool ascii_ahead =
-                units == block_bytes && wide_ahead && _mm256_movemask_epi8(load32(p)) == 0;
-            if (ascii_ahead) break;
-            const unsigned back = unfinished_bytes(now);
-            const unsigned char *next = p - back;
-            const bool three_ahead = (units <= 6) & ((next[0] & 0xF0) == 0xE0) &
-                                     ((next[3] & 0xF0) == 0xE0) & ((next[6] & 0xF0) == 0xE0);
-            if (three_ahead) {
-                p -= back;
-                while (left() >= 52 && decode_three_byte_chunk(p, q)) {
-                    p += 48;
-                    q += 16;
+            b = load32(p);
+            if (units == block_bytes && _mm256_movemask_epi8(b) == 0) break;
+            if (units <= 12) {
+                const unsigned back = unfinished_bytes(now);
+                const unsigned char *next = p - back;
+                if ((next[0] & 0xF0) == 0xE0 && (next[3] & 0xF0) == 0xE0) {
+                    p = next;
+                    while (left() >= 52 && decode_three_byte_chunk(p, q)) {
+                        p += 48;
+                        q += 16;
+                    }
+                    if (left() < block_bytes) return false;
+                    before = idle;
+                    b = load32(p);
                 }
-                if (left() < block_bytes) return false;
-                before = idle;
             }
-            b = load(p);
         }
     }
     return false;
@@ -316,7 +327,7 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
         i = static_cast<size_t>(p - src);
         o = static_cast<size_t>(q - dest);
         if (!stopped) continue;
-        // The 16 bytes at i need a repair: the scalar kernel takes a window
+        // The 32 bytes at i need a repair: the scalar kernel takes a window
         // of them, from the idle state. A sequence cut by the window's end
         // comes back from its lead byte; one longer than the window (bytes
         // 0xF0 to 0xFF skipped inside it) leaves the rest of the input to
