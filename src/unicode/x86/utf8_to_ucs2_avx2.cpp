@@ -297,7 +297,8 @@ inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
             if (units <= 12) {
                 const unsigned back = unfinished_bytes(now);
                 const unsigned char *next = p - back;
-                if ((next[0] & 0xF0) == 0xE0 && (next[3] & 0xF0) == 0xE0) {
+                if ((next[0] & 0xF0) == 0xE0 && (next[3] & 0xF0) == 0xE0 &&
+                    (next[6] & 0xF0) == 0xE0) {
                     p = next;
                     while (left() >= 52 && decode_three_byte_chunk(p, q)) {
                         p += 48;
