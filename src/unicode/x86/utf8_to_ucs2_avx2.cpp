@@ -189,7 +189,10 @@ inline bool decode_window(const Window &before, __m256i b, uint16_t *q, Window &
     const __m256i low_cont =
         _mm256_or_si256(_mm256_and_si256(b, bytes32_of(0x3F)),
                         _mm256_and_si256(_mm256_slli_epi16(prev1, 6), bytes32_of(0xC0)));
-    const __m256i low = _mm256_blendv_epi8(b, low_cont, cont);
+    // A select by and/or rather than blendv: GCC 12 folds blendv's sign
+    // test wrongly under -funsigned-char.
+    const __m256i low =
+        _mm256_or_si256(_mm256_and_si256(cont, low_cont), _mm256_andnot_si256(cont, b));
     const __m256i lead3_two_back = at_least32(prev2, 0xE0);
     const __m256i high_cont = _mm256_or_si256(
         _mm256_and_si256(lead3_two_back,
