@@ -12,7 +12,7 @@
 // cases skip on a CPU that does not report AVX2 (qemu-x86_64 -cpu Nehalem).
 #include "internal/kernel_choice.h"
 
-#if defined(STRUTIL_X86_KERNELS) && defined(__x86_64__)
+#if STRUTIL_KERNELS_SSE2_BASELINE
 
 #include <cstddef>
 #include <cstdint>
