@@ -38,16 +38,13 @@ struct Kernel {
     bool runs_here;
 };
 
-bool cpu_has_avx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2");
-}
-
 std::vector<Kernel> kernels() {
     std::vector<Kernel> k = {{"sse2", zqconvert::sse2::byte2hex, zqconvert::sse2::hex2byte, true}};
 #if defined(STRUTIL_AVX2_KERNELS)
-    k.push_back({"avx2", zqconvert::avx2::byte2hex, zqconvert::avx2::hex2byte, cpu_has_avx2()});
+    // The library's own test (the kernel-choice test holds it against the
+    // compiler's): the AVX2 files are compiled for BMI1, BMI2 and LZCNT too.
+    k.push_back({"avx2", zqconvert::avx2::byte2hex, zqconvert::avx2::hex2byte,
+                 strutil::internal::cpu_reports_avx2()});
 #endif
     return k;
 }
