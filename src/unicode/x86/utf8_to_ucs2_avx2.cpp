@@ -1,13 +1,361 @@
-// The AVX2 kernel of zqclib_UTF8toUCS2: x86-64 CPUs that report AVX2, chosen
-// at run time; built unless STRUTIL_AVX2 is off. Until its vector code lands
-// it forwards to the scalar kernel.
+// The AVX2 kernel of zqclib_UTF8toUCS2: x86-64 CPUs that report AVX2 (with
+// BMI1, BMI2 and LZCNT), chosen at run time; built unless STRUTIL_AVX2 is
+// off.
+//
+// Text that needs none of the repair rules (ASCII, and two- and three-byte
+// sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
+// decoded in vector code: ASCII 32 and 128 bytes at a time, runs of
+// three-byte characters 16 characters at a time, and any mix in consecutive
+// 32-byte windows, where each lane holds the unit of the character that ends
+// there and the kept lanes are gathered to the front by byte shuffles; only
+// the units of the characters ending in the window are stored. A window
+// that needs a repair, and the last bytes of the input, go to the scalar
+// kernel from the start of the last character the vector code did not
+// finish, where the decoder is idle: decoding in pieces gives the units of
+// one call.
+#include <immintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
 
+namespace {
+
+namespace scalar = strutil::unicode::scalar;
+
+constexpr size_t block_bytes = 32;
+
+// Inputs up to this size go to the scalar kernel: the vector set-up costs
+// more than it saves on them.
+constexpr size_t short_input = 64;
+
+// Bytes of the window handed to the scalar kernel at a block that needs a
+// repair.
+constexpr size_t repair_window = 16;
+
+// For each set of kept lanes among eight 16-bit lanes (bit k for lane k):
+// the byte shuffle that moves the kept units to the front in order, and
+// their number.
+struct GatherTable {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t count[256];
+};
+
+constexpr GatherTable make_gather_table() {
+    GatherTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned n = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+            if ((m >> k & 1) == 0) continue;
+            t.shuffle[m][2 * n] = static_cast<uint8_t>(2 * k);
+            t.shuffle[m][2 * n + 1] = static_cast<uint8_t>(2 * k + 1);
+            ++n;
+        }
+        for (unsigned k = 2 * n; k < 16; ++k) t.shuffle[m][k] = 0x80;
+        t.count[m] = static_cast<uint8_t>(n);
+    }
+    return t;
+}
+
+constexpr GatherTable gather = make_gather_table();
+
+inline __m128i load(const unsigned char *p) noexcept {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+inline __m256i load32(const unsigned char *p) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+inline void store(uint16_t *q, __m128i v) noexcept {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(q), v);
+}
+
+inline void store32(uint16_t *q, __m256i v) noexcept {
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(q), v);
+}
+
+// Stores the 32 ASCII bytes of b as units at q.
+inline void widen_ascii(uint16_t *q, __m256i b) noexcept {
+    store32(q, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)));
+    store32(q + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)));
+}
+
+// Widens 128 ASCII bytes at p into q if they are all ASCII, and tells
+// whether it did.
+inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
+    const __m256i b0 = load32(p);
+    const __m256i b1 = load32(p + 32);
+    const __m256i b2 = load32(p + 64);
+    const __m256i b3 = load32(p + 96);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(b0, b1), _mm256_or_si256(b2, b3));
+    if (_mm256_movemask_epi8(any) != 0) return false;
+    widen_ascii(q, b0);
+    widen_ascii(q + 32, b1);
+    widen_ascii(q + 64, b2);
+    widen_ascii(q + 96, b3);
+    return true;
+}
+
+// Decodes 16 three-byte characters at p into q if all 48 bytes are such,
+// and tells whether it did. Reads 52 bytes: four 16-byte loads, 12 bytes
+// apart, of which each uses the first 12.
+inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcept {
+    // Each 32-bit lane: lead, first and second continuation byte, zero.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i first = _mm256_shuffle_epi8(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(load(p)), load(p + 12), 1), spread);
+    const __m256i second = _mm256_shuffle_epi8(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(load(p + 24)), load(p + 36), 1), spread);
+    const __m256i shape = _mm256_set1_epi32(0x00C0C0F0);
+    const __m256i three = _mm256_set1_epi32(0x008080E0);
+    const __m256i ok = _mm256_and_si256(
+        _mm256_cmpeq_epi32(_mm256_and_si256(first, shape), three),
+        _mm256_cmpeq_epi32(_mm256_and_si256(second, shape), three));
+    if (_mm256_movemask_epi8(ok) != -1) return false;
+    // The lead's payload shifted to the unit's top four bits (its 1110 falls
+    // above bit 15 and is cut by the mask), then both continuation payloads.
+    const auto units = [](__m256i w) {
+        return _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(w, 12), _mm256_set1_epi32(0xF000)),
+                            _mm256_and_si256(_mm256_srli_epi32(w, 2), _mm256_set1_epi32(0x0FC0))),
+            _mm256_and_si256(_mm256_srli_epi32(w, 16), _mm256_set1_epi32(0x003F)));
+    };
+    // packus keeps 128-bit lanes apart: characters 0-3, 8-11 | 4-7, 12-15.
+    const __m256i packed = _mm256_packus_epi32(units(first), units(second));
+    store32(q, _mm256_permute4x64_epi64(packed, 0xD8));
+    return true;
+}
+
+// A run of multi-byte text is decoded in windows of 32 bytes, one after the
+// other; each window gives the units of the characters that end in it,
+// whatever window they start in. The window before is the one just decoded,
+// or zeros at the start of a run (which starts idle).
+struct Window {
+    __m256i bytes;
+    __m256i dropped;  // all ones in the lanes that end no character
+};
+
+inline __m256i bytes32_of(unsigned char k) noexcept {
+    return _mm256_set1_epi8(static_cast<char>(k));
+}
+
+// All ones in the lanes of v at or above k (unsigned).
+inline __m256i at_least32(__m256i v, unsigned char k) noexcept {
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(v, bytes32_of(k)), v);
+}
+
+// The lanes of (before, now) shifted up by `by` bytes: lane p holds the
+// byte `by` lanes before lane p of now, reaching into before.
+template <int by>
+inline __m256i lanes_before(__m256i before, __m256i now) noexcept {
+    return _mm256_alignr_epi8(now, _mm256_permute2x128_si256(before, now, 0x21), 16 - by);
+}
+
+// The gather shuffle for the kept lanes `kept` (one bit per 16-bit lane) of
+// a 128-bit lane.
+inline __m128i gather_shuffle(unsigned kept) noexcept {
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[kept]));
+}
+
+// Decodes the window b that follows `before` if it needs no repair rule:
+// stores the units of the characters that end in it at q, sets `units` to
+// their number (at most 32) and returns true; writes nothing and returns
+// false for a window that needs a repair.
+//
+// Lane p is dropped when byte p ends no character: a lead byte, or the first
+// continuation byte of a three-byte sequence. A continuation byte is wanted
+// exactly after a dropped lane, so the window needs no repair when the
+// continuation bytes are exactly the wanted ones and no byte is 0xF0 or above
+// (a space where a continuation byte is wanted, a stray continuation byte and
+// an interrupted sequence all break that equality). Each kept lane holds the
+// unit of the character that ends there.
+inline bool decode_window(const Window &before, __m256i b, uint16_t *q, Window &now,
+                          unsigned &units) noexcept {
+    const __m256i prev1 = lanes_before<1>(before.bytes, b);
+    const __m256i prev2 = lanes_before<2>(before.bytes, b);
+    // 0x80 to 0xBF are the signed bytes below -64.
+    const __m256i cont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), b);
+    const __m256i drop = _mm256_or_si256(at_least32(b, 0xC0), at_least32(prev1, 0xE0));
+    const __m256i wanted = lanes_before<1>(before.dropped, drop);
+    const __m256i bad = _mm256_or_si256(_mm256_xor_si256(wanted, cont), at_least32(b, 0xF0));
+    if (!_mm256_testz_si256(bad, bad)) return false;
+
+    // Low byte: the payload of the last byte under the low two bits of the
+    // byte before (an ASCII byte as it is). High byte: bits 2 to 5 of the
+    // byte before and, in a three-byte sequence, the lead's payload above
+    // them. The 16-bit shifts carry bits across bytes; the masks drop them.
+    const __m256i low_cont =
+        _mm256_or_si256(_mm256_and_si256(b, bytes32_of(0x3F)),
+                        _mm256_and_si256(_mm256_slli_epi16(prev1, 6), bytes32_of(0xC0)));
+    // A select by and/or rather than blendv: GCC 12 folds blendv's sign
+    // test wrongly under -funsigned-char.
+    const __m256i low =
+        _mm256_or_si256(_mm256_and_si256(cont, low_cont), _mm256_andnot_si256(cont, b));
+    const __m256i lead3_two_back = at_least32(prev2, 0xE0);
+    const __m256i high_cont = _mm256_or_si256(
+        _mm256_and_si256(lead3_two_back,
+                         _mm256_and_si256(_mm256_slli_epi16(prev2, 4), bytes32_of(0xF0))),
+        _mm256_and_si256(_mm256_srli_epi16(prev1, 2), bytes32_of(0x0F)));
+    const __m256i high = _mm256_and_si256(cont, high_cont);
+    // Units of lanes 0-7 and 16-23, and of lanes 8-15 and 24-31.
+    const __m256i first = _mm256_unpacklo_epi8(low, high);
+    const __m256i second = _mm256_unpackhi_epi8(low, high);
+
+    // Each quarter's kept units gathered to its front and staged one after
+    // the other; exactly the n staged units are then stored: no unit past
+    // the ones the call returns is ever touched.
+    const unsigned kept = ~static_cast<unsigned>(_mm256_movemask_epi8(drop));
+    const unsigned k0 = kept & 0xFF;
+    const unsigned k1 = (kept >> 8) & 0xFF;
+    const unsigned k2 = (kept >> 16) & 0xFF;
+    const unsigned k3 = kept >> 24;
+    const __m256i g_first = _mm256_shuffle_epi8(
+        first, _mm256_inserti128_si256(_mm256_castsi128_si256(gather_shuffle(k0)),
+                                       gather_shuffle(k2), 1));
+    const __m256i g_second = _mm256_shuffle_epi8(
+        second, _mm256_inserti128_si256(_mm256_castsi128_si256(gather_shuffle(k1)),
+                                        gather_shuffle(k3), 1));
+    const unsigned n0 = gather.count[k0];
+    const unsigned n01 = n0 + gather.count[k1];
+    const unsigned n012 = n01 + gather.count[k2];
+    const unsigned n = n012 + gather.count[k3];
+    alignas(32) uint16_t staged[40];
+    store(staged, _mm256_castsi256_si128(g_first));
+    store(staged + n0, _mm256_castsi256_si128(g_second));
+    store(staged + n01, _mm256_extracti128_si256(g_first, 1));
+    store(staged + n012, _mm256_extracti128_si256(g_second, 1));
+    // Four stores of eight units, at 0, 8, 16 and 24 or, past n - 8, at
+    // n - 8: their union is exactly [0, n) for every n from 8 to 32, with
+    // no branch on n. Any 32 bytes end at least 10 characters; the loop for
+    // fewer is there for the compiler's sake.
+    if (n >= 8) {
+        for (unsigned k = 0; k < 32; k += 8) {
+            const unsigned at = k + 8 <= n ? k : n - 8;
+            store(q + at, _mm_loadu_si128(reinterpret_cast<const __m128i *>(staged + at)));
+        }
+    } else {
+        for (unsigned k = 0; k < n; ++k) q[k] = staged[k];
+    }
+    units = n;
+    now.bytes = b;
+    now.dropped = drop;
+    return true;
+}
+
+// The bytes at the end of a decoded window that start a character it does
+// not end: a lead byte in the last lane, or a three-byte lead and its first
+// continuation byte in the last two.
+inline unsigned unfinished_bytes(const Window &w) noexcept {
+    const unsigned dropped = static_cast<unsigned>(_mm256_movemask_epi8(w.dropped));
+    if ((dropped & 0x80000000u) == 0) return 0;
+    return ((dropped >> 30) & 1) + 1;
+}
+
+// Decodes from p while 32 bytes before `end` are left, advancing p and q;
+// `end` is at most as many bytes past p as there are units of room at q,
+// and the vector code writes at most one unit per byte it takes, so the
+// room never runs out inside the loop. Returns true when it stopped before
+// bytes that need a repair, false when fewer than 32 bytes are left; p is
+// where the decoder is idle either way.
+inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
+                          const unsigned char *end) noexcept {
+    const Window idle = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    const auto left = [&] { return static_cast<size_t>(end - p); };
+    while (left() >= block_bytes) {
+        __m256i b = load32(p);
+        if (_mm256_movemask_epi8(b) == 0) {
+            widen_ascii(q, b);
+            p += block_bytes;
+            q += block_bytes;
+            while (left() >= 128 && widen_ascii_chunk(p, q)) {
+                p += 128;
+                q += 128;
+            }
+            continue;
+        }
+        // Windows of multi-byte text, until one ends a character in every
+        // lane and the next 32 bytes are ASCII, with runs of three-byte
+        // characters taken whole where a window ends few characters. Every
+        // way out steps back to the start of a character the last window
+        // did not end, where the decoder is idle.
+        Window before = idle;
+        for (;;) {
+            Window now;
+            unsigned units = 0;
+            if (!decode_window(before, b, q, now, units)) {
+                p -= unfinished_bytes(before);
+                return true;
+            }
+            p += block_bytes;
+            q += units;
+            before = now;
+            if (left() < block_bytes) {
+                p -= unfinished_bytes(now);
+                return false;
+            }
+            b = load32(p);
+            if (units == block_bytes && _mm256_movemask_epi8(b) == 0) break;
+            if (units <= 12) {
+                const unsigned back = unfinished_bytes(now);
+                const unsigned char *next = p - back;
+                if ((next[0] & 0xF0) == 0xE0 && (next[3] & 0xF0) == 0xE0 &&
+                    (next[6] & 0xF0) == 0xE0) {
+                    p = next;
+                    while (left() >= 52 && decode_three_byte_chunk(p, q)) {
+                        p += 48;
+                        q += 16;
+                    }
+                    if (left() < block_bytes) return false;
+                    before = idle;
+                    b = load32(p);
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The kernel on inputs longer than short_input.
+[[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
+                                     size_t destcount, size_t *consumed) noexcept {
+    size_t i = 0;
+    size_t o = 0;
+    for (;;) {
+        const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
+        if (room < block_bytes) break;
+        const unsigned char *p = src + i;
+        uint16_t *q = dest + o;
+        const bool stopped = decode_blocks(p, q, p + room);
+        i = static_cast<size_t>(p - src);
+        o = static_cast<size_t>(q - dest);
+        if (!stopped) continue;
+        // The 32 bytes at i need a repair: the scalar kernel takes a window
+        // of them, from the idle state. A sequence cut by the window's end
+        // comes back from its lead byte; one longer than the window (bytes
+        // 0xF0 to 0xFF skipped inside it) leaves the rest of the input to
+        // the scalar kernel.
+        const size_t window = srclen - i < repair_window ? srclen - i : repair_window;
+        size_t taken = 0;
+        const size_t written =
+            scalar::utf8_to_ucs2(src + i, window, dest + o, destcount - o, &taken);
+        if (taken == 0) break;
+        i += taken;
+        o += written;
+    }
+    size_t taken = 0;
+    const size_t written =
+        scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
+    *consumed = i + taken;
+    return o + written;
+}
+
+}  // namespace
+
 size_t strutil::unicode::avx2::utf8_to_ucs2(const unsigned char *src, size_t srclen,
                                           uint16_t *dest, size_t destcount,
                                           size_t *consumed) noexcept {
-    return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+    return decode_long(src, srclen, dest, destcount, consumed);
 }
