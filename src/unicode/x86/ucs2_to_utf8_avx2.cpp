@@ -115,6 +115,14 @@ inline void put_ascii_block(unsigned char *q, __m256i u) noexcept {
     store16(q, _mm_packus_epi16(_mm256_castsi256_si128(u), _mm256_extracti128_si256(u, 1)));
 }
 
+// b where mask is set, a elsewhere; mask is all ones or all zeros in every
+// 16-bit lane. Not _mm256_blendv_epi8: in this file GCC 12's unoptimized
+// build with -fsanitize=undefined (the sanitizer preset) gave wrong lanes
+// from it, while this form is right in every build.
+inline __m256i select(__m256i mask, __m256i b, __m256i a) noexcept {
+    return _mm256_or_si256(_mm256_and_si256(mask, b), _mm256_andnot_si256(mask, a));
+}
+
 // The vector constants of the loop.
 struct Constants {
     __m256i above_ascii;  // 0xFF80: bits of a unit of 0x80 or more
@@ -145,7 +153,7 @@ inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcep
     unsigned char *const start = q;
     if (_mm256_testz_si256(u, c.above_two)) {
         const __m256i two = _mm256_or_si256(lead2, _mm256_slli_epi16(last, 8));
-        const __m256i pairs = _mm256_blendv_epi8(two, u, ascii);
+        const __m256i pairs = select(ascii, u, two);
         // Bits 0 to 7: units 0 to 7 ASCII; bits 16 to 23: units 8 to 15.
         const auto narrow = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(ascii, ascii)));
         const unsigned code0 = ~narrow & 0xFF;
@@ -160,7 +168,7 @@ inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcep
     }
     const __m256i below_three = _mm256_cmpeq_epi16(_mm256_and_si256(u, c.above_two), zero);
     const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(u, 12), c.lead3);
-    const __m256i lead = _mm256_blendv_epi8(lead3, lead2, below_three);
+    const __m256i lead = select(below_three, lead2, lead3);
     const __m256i mid = _mm256_or_si256(_mm256_and_si256(by6, c.payload), c.cont);
     const __m256i lead_mid = _mm256_or_si256(lead, _mm256_slli_epi16(mid, 8));
     const __m256i last_ascii = _mm256_or_si256(last, _mm256_slli_epi16(u, 8));
