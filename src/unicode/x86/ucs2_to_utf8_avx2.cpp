@@ -95,9 +95,6 @@ constexpr QuadTable make_quad_table() {
 alignas(64) constexpr PairTable pair_table = make_pair_table();
 alignas(64) constexpr QuadTable quad_table = make_quad_table();
 
-// The entry of four three-byte units.
-constexpr size_t all_three_code = 0xFF;
-
 inline __m128i load16(const unsigned char *p) noexcept {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
