@@ -1,9 +1,9 @@
 // The x86-64 kernels of zqclib_UCS2toUTF8 (SSE2, and AVX2 where the build
 // has it) against the scalar kernel, on inputs generated from a fixed seed:
 // every mix of one-, two- and three-byte units in runs of one to four at
-// every phase of a block, the units at both ends of each length's range and
-// surrogates among ASCII, every unit alone among ASCII, random texts of
-// every short length; each with every cut near the end and rooms around
+// every phase of a block, one such unit after ASCII runs of every length,
+// the units at both ends of each length's range and surrogates among
+// ASCII, every unit alone among ASCII, random texts of every short length; each with every cut near the end and rooms around
 // every place where a unit stops fitting (every room from 0 on a sample).
 // Every call gets the same result, `consumed` and written bytes from both
 // kernels, and leaves every byte of the buffer at or past its result,
@@ -181,6 +181,29 @@ std::vector<Shape> every_unit_among_ascii(std::mt19937 &rng) {
     return shapes;
 }
 
+// One two- or three-byte unit after every `gap` ASCII units (1 to 24),
+// after a lead-in of 0 to 7: the blocks with one or two units that are not
+// ASCII, at every place in the block.
+std::vector<Shape> sparse_among_ascii(std::mt19937 &rng) {
+    std::vector<Shape> shapes;
+    for (unsigned length = 2; length <= 3; ++length) {
+        for (unsigned gap = 1; gap <= 24; ++gap) {
+            for (std::size_t lead = 0; lead < 8; ++lead) {
+                Shape s;
+                s.name = named("%u-byte units", length) + named(" every %u ASCII", gap) +
+                         named(" after %zu", lead);
+                for (std::size_t k = 0; k < lead; ++k) s.units.push_back(unit_of_length(rng, 1));
+                while (s.units.size() < shape_units) {
+                    for (unsigned k = 0; k < gap; ++k) s.units.push_back(unit_of_length(rng, 1));
+                    s.units.push_back(unit_of_length(rng, length));
+                }
+                shapes.push_back(s);
+            }
+        }
+    }
+    return shapes;
+}
+
 class X86Ucs2ToUtf8 : public testing::TestWithParam<Kernel> {
 protected:
     void SetUp() override {
@@ -277,14 +300,25 @@ TEST_P(X86Ucs2ToUtf8, RangeEndsAndSurrogatesAmongAscii) {
     }
 }
 
+TEST_P(X86Ucs2ToUtf8, SparseUnitsAmongAscii) {
+    std::mt19937 rng(seed);
+    for (const Shape &s : sparse_among_ascii(rng)) ASSERT_TRUE(cuts_and_rooms(s));
+}
+
 // Each unit as the one non-ASCII unit of its block, with all the room it
-// needs, a byte less, and a room that stops at a random place.
+// needs, a byte less, and a room that stops at a random place; every
+// seventh shape with every cut and room near the end.
 TEST_P(X86Ucs2ToUtf8, EveryUnitAmongAscii) {
     std::mt19937 rng(seed);
-    for (const Shape &s : every_unit_among_ascii(rng)) {
+    const std::vector<Shape> shapes = every_unit_among_ascii(rng);
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        const Shape &s = shapes[k];
         const std::size_t whole = need(s.units, s.units.size());
         for (std::size_t room : {whole, whole - 1, static_cast<std::size_t>(rng() % whole)})
             ASSERT_TRUE(agrees(s, s.units.size(), room));
+        if (k % 7 == 0) {
+            ASSERT_TRUE(cuts_and_rooms(s));
+        }
     }
 }
 
