@@ -1,0 +1,187 @@
+// The AVX2 kernel of utf8_validate: x86-64 CPUs that report AVX2, chosen at
+// run time; built unless the build leaves the AVX2 kernels out.
+//
+// The text is checked 64 bytes at a time with the lookup-table method of
+// Keiser and Lemire: three 16-entry tables, indexed by the high and low
+// nibble of each byte's predecessor and the high nibble of the byte itself,
+// whose entries ANDed together leave a bit set for every defect a pair of
+// bytes can show; the third and fourth bytes of a sequence are checked
+// against the leads two and three bytes back. The tables here follow this
+// library's rules, not those of RFC 3629: surrogate values and values above
+// U+10FFFF are no defects, F5 to F7 lead four-byte sequences, and every
+// overlong form of two to four bytes is one. Five- and six-byte sequences
+// and the bytes FE and FF (all led by a byte of F8 or above) are beyond the
+// tables: a chunk holding such a byte is checked by the scalar kernel, from
+// the character that reaches into it to the first character that begins at
+// or after its end. Texts shorter than a chunk, where setting the vectors
+// up costs more than it saves, go to the scalar kernel whole.
+#include <immintrin.h>
+#include <stddef.h>
+
+#include "unicode/kernels.h"
+
+namespace {
+
+constexpr size_t chunk_bytes = 64;
+
+// The defects of a pair of bytes (predecessor, byte), one bit each.
+constexpr char too_short = 1 << 0;    // a lead followed by ASCII or a lead
+constexpr char too_long = 1 << 1;     // ASCII followed by a continuation
+constexpr char overlong_3 = 1 << 2;   // E0 followed by 80 to 9F
+constexpr char overlong_2 = 1 << 5;   // C0 or C1 followed by a continuation
+constexpr char overlong_4 = 1 << 6;   // F0 followed by 80 to 8F
+// A continuation followed by a continuation: a defect unless a three- or
+// four-byte lead two or three bytes back calls for it, which cancels it.
+constexpr char two_conts = static_cast<char>(0x80);
+// The defects that depend on no bit of the predecessor's low nibble.
+constexpr char carry = too_short | too_long | two_conts;
+
+inline __m256i table(char t0, char t1, char t2, char t3, char t4, char t5, char t6,
+                     char t7, char t8, char t9, char t10, char t11, char t12, char t13,
+                     char t14, char t15) noexcept {
+    return _mm256_setr_epi8(t0, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13,
+                            t14, t15, t0, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11,
+                            t12, t13, t14, t15);
+}
+
+inline __m256i high_nibbles(__m256i v) noexcept {
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+// The bytes of v moved up by n places, the last n of prev moved in below.
+template <int n>
+inline __m256i preceding(__m256i v, __m256i prev) noexcept {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 16 - n);
+}
+
+// Non-zero bytes where the 32 bytes of v, preceded by the last bytes of
+// prev, break a rule; prev is all ASCII (zero will do) at a character
+// boundary. No byte of either may be F8 or above.
+inline __m256i defects(__m256i v, __m256i prev) noexcept {
+    const __m256i prev1 = preceding<1>(v, prev);
+    const __m256i by_prev1_high = _mm256_shuffle_epi8(
+        table(too_long, too_long, too_long, too_long, too_long, too_long, too_long,
+              too_long,                                      // 0_______
+              two_conts, two_conts, two_conts, two_conts,    // 10______
+              too_short | overlong_2,                        // 1100____
+              too_short,                                     // 1101____
+              too_short | overlong_3,                        // 1110____
+              too_short | overlong_4),                       // 1111____
+        high_nibbles(prev1));
+    const __m256i by_prev1_low = _mm256_shuffle_epi8(
+        table(carry | overlong_2 | overlong_3 | overlong_4,  // ____0000
+              carry | overlong_2,                            // ____0001
+              carry, carry, carry, carry, carry, carry, carry, carry, carry, carry, carry,
+              carry, carry, carry),
+        _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
+    const __m256i by_byte_high = _mm256_shuffle_epi8(
+        table(too_short, too_short, too_short, too_short, too_short, too_short,
+              too_short, too_short,                                        // 0_______
+              too_long | two_conts | overlong_2 | overlong_3 | overlong_4,  // 1000____
+              too_long | two_conts | overlong_2 | overlong_3,               // 1001____
+              too_long | two_conts | overlong_2,                            // 101_____
+              too_long | two_conts | overlong_2,
+              too_short, too_short, too_short, too_short),                 // 11______
+        high_nibbles(v));
+    const __m256i pair = _mm256_and_si256(_mm256_and_si256(by_prev1_high, by_prev1_low),
+                                          by_byte_high);
+    // Bit 7 where a lead two bytes back is E0 or above, or one three bytes
+    // back is F0 or above: the third and fourth bytes of a sequence.
+    const __m256i third = _mm256_subs_epu8(preceding<2>(v, prev), _mm256_set1_epi8(0x60));
+    const __m256i fourth = _mm256_subs_epu8(preceding<3>(v, prev), _mm256_set1_epi8(0x70));
+    const __m256i called_for = _mm256_and_si256(_mm256_or_si256(third, fourth),
+                                                _mm256_set1_epi8(two_conts));
+    return _mm256_xor_si256(pair, called_for);
+}
+
+// Non-zero where the last bytes of v begin a sequence that v does not
+// finish: a lead in the last byte, a lead of three or four bytes in the one
+// before, one of four bytes in the one before that.
+inline __m256i unfinished(__m256i v) noexcept {
+    const char none = static_cast<char>(0xFF);
+    return _mm256_subs_epu8(
+        v, _mm256_setr_epi8(none, none, none, none, none, none, none, none, none, none,
+                            none, none, none, none, none, none, none, none, none, none,
+                            none, none, none, none, none, none, none, none, none,
+                            static_cast<char>(0xEF), static_cast<char>(0xDF),
+                            static_cast<char>(0xBF)));
+}
+
+// Whether a byte of a or b is F8 or above.
+inline bool beyond_tables(__m256i a, __m256i b) noexcept {
+    const __m256i high = _mm256_subs_epu8(_mm256_max_epu8(a, b), _mm256_set1_epi8(static_cast<char>(0xF7)));
+    return _mm256_testz_si256(high, high) == 0;
+}
+
+// The character boundary at or before p from which the bytes on are
+// checked: the lead of a sequence that the bytes from start, a boundary, to
+// p begin without finishing. Holds where the vector check passed those
+// bytes; where it did not, the result is 0 anyway.
+inline const unsigned char *boundary_before(const unsigned char *start,
+                                            const unsigned char *p) noexcept {
+    const size_t behind = static_cast<size_t>(p - start);
+    if (behind >= 1 && p[-1] >= 0xC0) return p - 1;
+    if (behind >= 2 && p[-2] >= 0xE0) return p - 2;
+    if (behind >= 3 && p[-3] >= 0xF0) return p - 3;
+    return p;
+}
+
+}  // namespace
+
+int strutil::unicode::avx2::utf8_validate(const unsigned char *s, size_t len) noexcept {
+    if (len < chunk_bytes) return scalar::utf8_validate(s, len);
+    const unsigned char *p = s;
+    const unsigned char *const end = s + len;
+    // Where the vector check last began, at a character boundary.
+    const unsigned char *start = s;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i error = zero;
+    __m256i prev = zero;
+    __m256i prev_unfinished = zero;
+    while (static_cast<size_t>(end - p) >= chunk_bytes) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+        if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0) {
+            error = _mm256_or_si256(error, prev_unfinished);
+            prev_unfinished = zero;
+            prev = zero;
+            p += chunk_bytes;
+            continue;
+        }
+        if (beyond_tables(a, b)) {
+            const unsigned char *from = boundary_before(start, p);
+            const unsigned char *to = p + chunk_bytes;
+            while (to < end && (*to & 0xC0) == 0x80) ++to;
+            if (!scalar::utf8_validate(from, static_cast<size_t>(to - from))) return 0;
+            p = to;
+            start = to;
+            prev_unfinished = zero;
+            prev = zero;
+            continue;
+        }
+        error = _mm256_or_si256(error, _mm256_or_si256(defects(a, prev), defects(b, a)));
+        prev_unfinished = unfinished(b);
+        prev = b;
+        p += chunk_bytes;
+    }
+    const size_t left = static_cast<size_t>(end - p);
+    if (left == 0) {
+        error = _mm256_or_si256(error, prev_unfinished);
+    } else {
+        // The last bytes, followed by zeros: ASCII, which ends any sequence
+        // the text leaves unfinished with a defect.
+        alignas(32) unsigned char last[chunk_bytes];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(last), zero);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(last + 32), zero);
+        for (size_t i = 0; i < left; ++i) last[i] = p[i];
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i *>(last));
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i *>(last + 32));
+        if (beyond_tables(a, b)) {
+            const unsigned char *from = boundary_before(start, p);
+            if (!scalar::utf8_validate(from, static_cast<size_t>(end - from))) return 0;
+        } else {
+            error = _mm256_or_si256(error, _mm256_or_si256(defects(a, prev), defects(b, a)));
+        }
+    }
+    return _mm256_testz_si256(error, error);
+}

@@ -1,0 +1,168 @@
+// The SSE2 kernel of utf8_validate: every x86-64 CPU, and the kernel an
+// x86-64 build runs unless the run-time choice takes the AVX2 one.
+//
+// The text is checked 64 bytes at a time, in four 16-byte vectors. SSE2 has
+// no byte shuffle for the nibble tables of the AVX2 kernel, so each rule is
+// a comparison of a byte with its three predecessors: a continuation byte
+// exactly where a lead one, two or three bytes back calls for it (any lead,
+// E0 and above, F0 and above), and no overlong form (C0 or C1 as a lead, E0
+// followed by 80 to 9F, F0 followed by 80 to 8F). Surrogate values and
+// values above U+10FFFF are no defects. Five- and six-byte sequences and
+// the bytes FE and FF (all led by a byte of F8 or above) are beyond these
+// rules: a chunk holding such a byte is checked by the scalar kernel, from
+// the character that reaches into it to the first character that begins at
+// or after its end. Texts shorter than a chunk, where setting the vectors
+// up costs more than it saves, go to the scalar kernel whole.
+#include <emmintrin.h>
+#include <stddef.h>
+
+#include "unicode/kernels.h"
+
+namespace {
+
+constexpr size_t chunk_bytes = 64;
+
+inline __m128i bytes(unsigned int b) noexcept {
+    return _mm_set1_epi8(static_cast<char>(b));
+}
+
+// FF bytes where a signed-compared byte of v is below that of limit: for a
+// limit of 80 to FF, the bytes of v from 80 up to the limit.
+inline __m128i below(__m128i v, unsigned int limit) noexcept {
+    return _mm_cmplt_epi8(v, bytes(limit));
+}
+
+// Non-zero bytes where the 16 bytes of v, preceded by the last bytes of
+// prev, break a rule; prev is all ASCII (zero will do) at a character
+// boundary. No byte of either may be F8 or above.
+inline __m128i defects(__m128i v, __m128i prev) noexcept {
+    const __m128i prev1 = _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(prev, 15));
+    const __m128i prev2 = _mm_or_si128(_mm_slli_si128(v, 2), _mm_srli_si128(prev, 14));
+    const __m128i prev3 = _mm_or_si128(_mm_slli_si128(v, 3), _mm_srli_si128(prev, 13));
+    // Non-zero where a lead one, two or three bytes back calls for a
+    // continuation byte here.
+    const __m128i called_for =
+        _mm_or_si128(_mm_or_si128(_mm_subs_epu8(prev1, bytes(0xBF)), _mm_subs_epu8(prev2, bytes(0xDF))),
+                     _mm_subs_epu8(prev3, bytes(0xEF)));
+    const __m128i not_called_for = _mm_cmpeq_epi8(called_for, _mm_setzero_si128());
+    const __m128i continuation = below(v, 0xC0);
+    // FF where a continuation is called for but missing, or stands where
+    // none is.
+    const __m128i misplaced = _mm_cmpeq_epi8(not_called_for, continuation);
+    const __m128i overlong_2 = _mm_cmpeq_epi8(_mm_and_si128(prev1, bytes(0xFE)), bytes(0xC0));
+    const __m128i overlong_3 = _mm_and_si128(_mm_cmpeq_epi8(prev1, bytes(0xE0)), below(v, 0xA0));
+    const __m128i overlong_4 = _mm_and_si128(_mm_cmpeq_epi8(prev1, bytes(0xF0)), below(v, 0x90));
+    return _mm_or_si128(_mm_or_si128(misplaced, overlong_2), _mm_or_si128(overlong_3, overlong_4));
+}
+
+// Non-zero where the last bytes of v begin a sequence that v does not
+// finish: a lead in the last byte, a lead of three or four bytes in the one
+// before, one of four bytes in the one before that.
+inline __m128i unfinished(__m128i v) noexcept {
+    const char none = static_cast<char>(0xFF);
+    return _mm_subs_epu8(v, _mm_setr_epi8(none, none, none, none, none, none, none, none,
+                                          none, none, none, none, none,
+                                          static_cast<char>(0xEF), static_cast<char>(0xDF),
+                                          static_cast<char>(0xBF)));
+}
+
+inline bool all_zero(__m128i v) noexcept {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+}
+
+struct Chunk {
+    __m128i v[4];
+};
+
+inline Chunk load_chunk(const unsigned char *p) noexcept {
+    const __m128i *q = reinterpret_cast<const __m128i *>(p);
+    return {{_mm_loadu_si128(q), _mm_loadu_si128(q + 1), _mm_loadu_si128(q + 2),
+             _mm_loadu_si128(q + 3)}};
+}
+
+inline bool all_ascii(const Chunk &c) noexcept {
+    const __m128i any = _mm_or_si128(_mm_or_si128(c.v[0], c.v[1]), _mm_or_si128(c.v[2], c.v[3]));
+    return _mm_movemask_epi8(any) == 0;
+}
+
+// Whether a byte of c is F8 or above.
+inline bool beyond_rules(const Chunk &c) noexcept {
+    const __m128i top = _mm_max_epu8(_mm_max_epu8(c.v[0], c.v[1]), _mm_max_epu8(c.v[2], c.v[3]));
+    return !all_zero(_mm_subs_epu8(top, bytes(0xF7)));
+}
+
+inline __m128i chunk_defects(const Chunk &c, __m128i prev) noexcept {
+    return _mm_or_si128(_mm_or_si128(defects(c.v[0], prev), defects(c.v[1], c.v[0])),
+                        _mm_or_si128(defects(c.v[2], c.v[1]), defects(c.v[3], c.v[2])));
+}
+
+// The character boundary at or before p from which the bytes on are
+// checked: the lead of a sequence that the bytes from start, a boundary, to
+// p begin without finishing. Holds where the vector check passed those
+// bytes; where it did not, the result is 0 anyway.
+inline const unsigned char *boundary_before(const unsigned char *start,
+                                            const unsigned char *p) noexcept {
+    const size_t behind = static_cast<size_t>(p - start);
+    if (behind >= 1 && p[-1] >= 0xC0) return p - 1;
+    if (behind >= 2 && p[-2] >= 0xE0) return p - 2;
+    if (behind >= 3 && p[-3] >= 0xF0) return p - 3;
+    return p;
+}
+
+}  // namespace
+
+int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) noexcept {
+    if (len < chunk_bytes) return scalar::utf8_validate(s, len);
+    const unsigned char *p = s;
+    const unsigned char *const end = s + len;
+    // Where the vector check last began, at a character boundary.
+    const unsigned char *start = s;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i error = zero;
+    __m128i prev = zero;
+    __m128i prev_unfinished = zero;
+    while (static_cast<size_t>(end - p) >= chunk_bytes) {
+        const Chunk c = load_chunk(p);
+        if (all_ascii(c)) {
+            error = _mm_or_si128(error, prev_unfinished);
+            prev_unfinished = zero;
+            prev = zero;
+            p += chunk_bytes;
+            continue;
+        }
+        if (beyond_rules(c)) {
+            const unsigned char *from = boundary_before(start, p);
+            const unsigned char *to = p + chunk_bytes;
+            while (to < end && (*to & 0xC0) == 0x80) ++to;
+            if (!scalar::utf8_validate(from, static_cast<size_t>(to - from))) return 0;
+            p = to;
+            start = to;
+            prev_unfinished = zero;
+            prev = zero;
+            continue;
+        }
+        error = _mm_or_si128(error, chunk_defects(c, prev));
+        prev_unfinished = unfinished(c.v[3]);
+        prev = c.v[3];
+        p += chunk_bytes;
+    }
+    const size_t left = static_cast<size_t>(end - p);
+    if (left == 0) {
+        error = _mm_or_si128(error, prev_unfinished);
+    } else {
+        // The last bytes, followed by zeros: ASCII, which ends any sequence
+        // the text leaves unfinished with a defect.
+        alignas(16) unsigned char last[chunk_bytes];
+        for (size_t i = 0; i < chunk_bytes; i += 16)
+            _mm_store_si128(reinterpret_cast<__m128i *>(last + i), zero);
+        for (size_t i = 0; i < left; ++i) last[i] = p[i];
+        const Chunk c = load_chunk(last);
+        if (beyond_rules(c)) {
+            const unsigned char *from = boundary_before(start, p);
+            if (!scalar::utf8_validate(from, static_cast<size_t>(end - from))) return 0;
+        } else {
+            error = _mm_or_si128(error, chunk_defects(c, prev));
+        }
+    }
+    return all_zero(error) ? 1 : 0;
+}
