@@ -10,17 +10,21 @@
 // library's rules, not those of RFC 3629: surrogate values and values above
 // U+10FFFF are no defects, F5 to F7 lead four-byte sequences, and every
 // overlong form of two to four bytes is one. Five- and six-byte sequences
-// and the bytes FE and FF (all led by a byte of F8 or above) are beyond the
-// tables: a chunk holding such a byte is checked by the scalar kernel, from
-// the character that reaches into it to the first character that begins at
-// or after its end. Texts shorter than a chunk, where setting the vectors
-// up costs more than it saves, go to the scalar kernel whole.
+// and the bytes FE and FF, all led by a byte of F8 or above, are beyond the
+// tables, which only mark such a byte; a text that holds one takes a second
+// pass, in which a chunk holding such a byte is checked by the scalar
+// kernel, from the character that reaches into it to the first character
+// that begins at or after its end. Texts shorter than a chunk, where
+// setting the vectors up costs more than it saves, go to the scalar kernel
+// whole.
 #include <immintrin.h>
 #include <stddef.h>
 
 #include "unicode/kernels.h"
 
 namespace {
+
+namespace scalar = strutil::unicode::scalar;
 
 constexpr size_t chunk_bytes = 64;
 
@@ -30,6 +34,9 @@ constexpr char too_long = 1 << 1;     // ASCII followed by a continuation
 constexpr char overlong_3 = 1 << 2;   // E0 followed by 80 to 9F
 constexpr char overlong_2 = 1 << 5;   // C0 or C1 followed by a continuation
 constexpr char overlong_4 = 1 << 6;   // F0 followed by 80 to 8F
+// F8 to FF followed by any byte: no defect in itself, but a byte beyond the
+// tables, which sends the text to a second pass.
+constexpr char long_lead = 1 << 3;
 // A continuation followed by a continuation: a defect unless a three- or
 // four-byte lead two or three bytes back calls for it, which cancels it.
 constexpr char two_conts = static_cast<char>(0x80);
@@ -56,7 +63,8 @@ inline __m256i preceding(__m256i v, __m256i prev) noexcept {
 
 // Non-zero bytes where the 32 bytes of v, preceded by the last bytes of
 // prev, break a rule; prev is all ASCII (zero will do) at a character
-// boundary. No byte of either may be F8 or above.
+// boundary. Where a byte of F8 or above precedes one, long_lead marks it,
+// and the other bits tell nothing.
 inline __m256i defects(__m256i v, __m256i prev) noexcept {
     const __m256i prev1 = preceding<1>(v, prev);
     const __m256i by_prev1_high = _mm256_shuffle_epi8(
@@ -66,22 +74,26 @@ inline __m256i defects(__m256i v, __m256i prev) noexcept {
               too_short | overlong_2,                        // 1100____
               too_short,                                     // 1101____
               too_short | overlong_3,                        // 1110____
-              too_short | overlong_4),                       // 1111____
+              too_short | overlong_4 | long_lead),           // 1111____
         high_nibbles(prev1));
     const __m256i by_prev1_low = _mm256_shuffle_epi8(
         table(carry | overlong_2 | overlong_3 | overlong_4,  // ____0000
               carry | overlong_2,                            // ____0001
-              carry, carry, carry, carry, carry, carry, carry, carry, carry, carry, carry,
-              carry, carry, carry),
+              carry, carry, carry, carry, carry, carry,      // ____0010 to ____0111
+              carry | long_lead, carry | long_lead, carry | long_lead, carry | long_lead,
+              carry | long_lead, carry | long_lead, carry | long_lead,
+              carry | long_lead),                            // ____1___
         _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
     const __m256i by_byte_high = _mm256_shuffle_epi8(
-        table(too_short, too_short, too_short, too_short, too_short, too_short,
-              too_short, too_short,                                        // 0_______
-              too_long | two_conts | overlong_2 | overlong_3 | overlong_4,  // 1000____
-              too_long | two_conts | overlong_2 | overlong_3,               // 1001____
-              too_long | two_conts | overlong_2,                            // 101_____
-              too_long | two_conts | overlong_2,
-              too_short, too_short, too_short, too_short),                 // 11______
+        table(too_short | long_lead, too_short | long_lead, too_short | long_lead,
+              too_short | long_lead, too_short | long_lead, too_short | long_lead,
+              too_short | long_lead, too_short | long_lead,  // 0_______
+              too_long | two_conts | overlong_2 | overlong_3 | overlong_4 | long_lead,  // 1000____
+              too_long | two_conts | overlong_2 | overlong_3 | long_lead,  // 1001____
+              too_long | two_conts | overlong_2 | long_lead,               // 101_____
+              too_long | two_conts | overlong_2 | long_lead,
+              too_short | long_lead, too_short | long_lead, too_short | long_lead,
+              too_short | long_lead),                                      // 11______
         high_nibbles(v));
     const __m256i pair = _mm256_and_si256(_mm256_and_si256(by_prev1_high, by_prev1_low),
                                           by_byte_high);
@@ -107,6 +119,12 @@ inline __m256i unfinished(__m256i v) noexcept {
                             static_cast<char>(0xBF)));
 }
 
+inline bool ascii_chunk(const unsigned char *p) noexcept {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+    return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
+}
+
 // Whether a byte of a or b is F8 or above.
 inline bool beyond_tables(__m256i a, __m256i b) noexcept {
     const __m256i high = _mm256_subs_epu8(_mm256_max_epu8(a, b), _mm256_set1_epi8(static_cast<char>(0xF7)));
@@ -126,10 +144,13 @@ inline const unsigned char *boundary_before(const unsigned char *start,
     return p;
 }
 
-}  // namespace
 
-int strutil::unicode::avx2::utf8_validate(const unsigned char *s, size_t len) noexcept {
-    if (len < chunk_bytes) return scalar::utf8_validate(s, len);
+// One pass over a text of at least a chunk: 1 when it is well-formed, 0
+// when not. Without stretches, every chunk goes through the tables, and a
+// byte of F8 or above gives -1, for a second pass with stretches, in which
+// each chunk that holds such a byte goes to the scalar kernel.
+template <bool with_stretches>
+int check(const unsigned char *s, size_t len) noexcept {
     const unsigned char *p = s;
     const unsigned char *const end = s + len;
     // Where the vector check last began, at a character boundary.
@@ -146,9 +167,10 @@ int strutil::unicode::avx2::utf8_validate(const unsigned char *s, size_t len) no
             prev_unfinished = zero;
             prev = zero;
             p += chunk_bytes;
+            while (static_cast<size_t>(end - p) >= chunk_bytes && ascii_chunk(p)) p += chunk_bytes;
             continue;
         }
-        if (beyond_tables(a, b)) {
+        if (with_stretches && beyond_tables(a, b)) {
             const unsigned char *from = boundary_before(start, p);
             const unsigned char *to = p + chunk_bytes;
             while (to < end && (*to & 0xC0) == 0x80) ++to;
@@ -176,12 +198,22 @@ int strutil::unicode::avx2::utf8_validate(const unsigned char *s, size_t len) no
         for (size_t i = 0; i < left; ++i) last[i] = p[i];
         const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i *>(last));
         const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i *>(last + 32));
-        if (beyond_tables(a, b)) {
+        if (with_stretches && beyond_tables(a, b)) {
             const unsigned char *from = boundary_before(start, p);
             if (!scalar::utf8_validate(from, static_cast<size_t>(end - from))) return 0;
         } else {
             error = _mm256_or_si256(error, _mm256_or_si256(defects(a, prev), defects(b, a)));
         }
     }
-    return _mm256_testz_si256(error, error);
+    if (_mm256_testz_si256(error, error)) return 1;
+    if (!with_stretches && !_mm256_testz_si256(error, _mm256_set1_epi8(long_lead))) return -1;
+    return 0;
+}
+
+}  // namespace
+
+int strutil::unicode::avx2::utf8_validate(const unsigned char *s, size_t len) noexcept {
+    if (len < chunk_bytes) return scalar::utf8_validate(s, len);
+    const int verdict = check<false>(s, len);
+    return verdict >= 0 ? verdict : check<true>(s, len);
 }

@@ -8,17 +8,20 @@
 // E0 and above, F0 and above), and no overlong form (C0 or C1 as a lead, E0
 // followed by 80 to 9F, F0 followed by 80 to 8F). Surrogate values and
 // values above U+10FFFF are no defects. Five- and six-byte sequences and
-// the bytes FE and FF (all led by a byte of F8 or above) are beyond these
-// rules: a chunk holding such a byte is checked by the scalar kernel, from
-// the character that reaches into it to the first character that begins at
-// or after its end. Texts shorter than a chunk, where setting the vectors
-// up costs more than it saves, go to the scalar kernel whole.
+// the bytes FE and FF, all led by a byte of F8 or above, are beyond these
+// rules; a text that holds one takes a second pass, in which a chunk holding
+// such a byte is checked by the scalar kernel, from the character that
+// reaches into it to the first character that begins at or after its end.
+// Texts shorter than a chunk, where setting the vectors up costs more than
+// it saves, go to the scalar kernel whole.
 #include <emmintrin.h>
 #include <stddef.h>
 
 #include "unicode/kernels.h"
 
 namespace {
+
+namespace scalar = strutil::unicode::scalar;
 
 constexpr size_t chunk_bytes = 64;
 
@@ -34,7 +37,8 @@ inline __m128i below(__m128i v, unsigned int limit) noexcept {
 
 // Non-zero bytes where the 16 bytes of v, preceded by the last bytes of
 // prev, break a rule; prev is all ASCII (zero will do) at a character
-// boundary. No byte of either may be F8 or above.
+// boundary. Where a byte of either is F8 or above, the result tells
+// nothing.
 inline __m128i defects(__m128i v, __m128i prev) noexcept {
     const __m128i prev1 = _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(prev, 15));
     const __m128i prev2 = _mm_or_si128(_mm_slli_si128(v, 2), _mm_srli_si128(prev, 14));
@@ -85,9 +89,12 @@ inline bool all_ascii(const Chunk &c) noexcept {
     return _mm_movemask_epi8(any) == 0;
 }
 
-// Whether a byte of c is F8 or above.
-inline bool beyond_rules(const Chunk &c) noexcept {
-    const __m128i top = _mm_max_epu8(_mm_max_epu8(c.v[0], c.v[1]), _mm_max_epu8(c.v[2], c.v[3]));
+inline __m128i top_byte(const Chunk &c) noexcept {
+    return _mm_max_epu8(_mm_max_epu8(c.v[0], c.v[1]), _mm_max_epu8(c.v[2], c.v[3]));
+}
+
+// Whether a byte of top is F8 or above.
+inline bool beyond_rules(__m128i top) noexcept {
     return !all_zero(_mm_subs_epu8(top, bytes(0xF7)));
 }
 
@@ -109,16 +116,19 @@ inline const unsigned char *boundary_before(const unsigned char *start,
     return p;
 }
 
-}  // namespace
-
-int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) noexcept {
-    if (len < chunk_bytes) return scalar::utf8_validate(s, len);
+// One pass over a text of at least a chunk: 1 when it is well-formed, 0
+// when not. Without stretches, every chunk goes through the comparisons,
+// and a byte of F8 or above gives -1, for a second pass with stretches, in
+// which each chunk that holds such a byte goes to the scalar kernel.
+template <bool with_stretches>
+int check(const unsigned char *s, size_t len) noexcept {
     const unsigned char *p = s;
     const unsigned char *const end = s + len;
     // Where the vector check last began, at a character boundary.
     const unsigned char *start = s;
     const __m128i zero = _mm_setzero_si128();
     __m128i error = zero;
+    __m128i top = zero;
     __m128i prev = zero;
     __m128i prev_unfinished = zero;
     while (static_cast<size_t>(end - p) >= chunk_bytes) {
@@ -128,9 +138,11 @@ int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) no
             prev_unfinished = zero;
             prev = zero;
             p += chunk_bytes;
+            while (static_cast<size_t>(end - p) >= chunk_bytes && all_ascii(load_chunk(p)))
+                p += chunk_bytes;
             continue;
         }
-        if (beyond_rules(c)) {
+        if (with_stretches && beyond_rules(top_byte(c))) {
             const unsigned char *from = boundary_before(start, p);
             const unsigned char *to = p + chunk_bytes;
             while (to < end && (*to & 0xC0) == 0x80) ++to;
@@ -141,6 +153,7 @@ int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) no
             prev = zero;
             continue;
         }
+        if (!with_stretches) top = _mm_max_epu8(top, top_byte(c));
         error = _mm_or_si128(error, chunk_defects(c, prev));
         prev_unfinished = unfinished(c.v[3]);
         prev = c.v[3];
@@ -157,12 +170,22 @@ int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) no
             _mm_store_si128(reinterpret_cast<__m128i *>(last + i), zero);
         for (size_t i = 0; i < left; ++i) last[i] = p[i];
         const Chunk c = load_chunk(last);
-        if (beyond_rules(c)) {
+        if (with_stretches && beyond_rules(top_byte(c))) {
             const unsigned char *from = boundary_before(start, p);
             if (!scalar::utf8_validate(from, static_cast<size_t>(end - from))) return 0;
         } else {
+            if (!with_stretches) top = _mm_max_epu8(top, top_byte(c));
             error = _mm_or_si128(error, chunk_defects(c, prev));
         }
     }
+    if (!with_stretches && beyond_rules(top)) return -1;
     return all_zero(error) ? 1 : 0;
+}
+
+}  // namespace
+
+int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) noexcept {
+    if (len < chunk_bytes) return scalar::utf8_validate(s, len);
+    const int verdict = check<false>(s, len);
+    return verdict >= 0 ? verdict : check<true>(s, len);
 }
