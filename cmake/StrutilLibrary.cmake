@@ -81,6 +81,59 @@ if(STRUTIL_NEON AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)")
   endif()
 endif()
 
+# x86 kernels: src/<group>/x86/*.cpp, on x86-64 builds with 64-bit words
+# only (a STRUTIL_WORD_BITS=32 build runs the ARM target's paths instead).
+# Files ending in _avx2.cpp, and only they, are compiled for AVX2 with the
+# bit instructions that come with it on every AVX2 CPU (BMI1, BMI2, LZCNT);
+# the family files choose them at run time and run the SSE2 kernels, the
+# x86-64 baseline, everywhere else. STRUTIL_AVX2=OFF leaves them out.
+set(STRUTIL_X86_KERNELS OFF)
+set(STRUTIL_AVX2_KERNELS OFF)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
+   AND NOT STRUTIL_WORD_BITS STREQUAL "32")
+  include(CheckCXXSourceCompiles)
+  check_cxx_source_compiles("
+    #if !defined(__x86_64__)
+    #error not x86-64
+    #endif
+    int main() { return 0; }" STRUTIL_TARGET_X86_64)
+endif()
+if(STRUTIL_TARGET_X86_64)
+  set(avx2_options -mavx2 -mbmi -mbmi2 -mlzcnt)
+  set(x86_definitions STRUTIL_X86_KERNELS=1)
+  if(STRUTIL_AVX2)
+    list(APPEND x86_definitions STRUTIL_AVX2_KERNELS=1)
+    set(STRUTIL_AVX2_KERNELS ON)
+  endif()
+  foreach(group ${STRUTIL_GROUPS})
+    file(GLOB x86_sources CONFIGURE_DEPENDS
+         "${PROJECT_SOURCE_DIR}/src/${group}/x86/*.cpp")
+    if(NOT x86_sources OR NOT TARGET strutil_${group})
+      continue()
+    endif()
+    set(avx2_sources ${x86_sources})
+    list(FILTER avx2_sources INCLUDE REGEX "_avx2\\.cpp$")
+    list(FILTER x86_sources EXCLUDE REGEX "_avx2\\.cpp$")
+    if(STRUTIL_AVX2 AND avx2_sources)
+      set_source_files_properties(${avx2_sources} PROPERTIES
+                                  COMPILE_OPTIONS "${avx2_options}")
+      list(APPEND x86_sources ${avx2_sources})
+    endif()
+    target_sources(strutil_${group} PRIVATE ${x86_sources})
+    set(STRUTIL_X86_KERNELS ON)
+  endforeach()
+  # Every group and the run-time choice (src/internal/kernel_choice_*.cpp)
+  # see the same kernels: a family file and its kernels must agree on how
+  # they are reached.
+  if(STRUTIL_X86_KERNELS)
+    foreach(t ${STRUTIL_OBJECT_TARGETS})
+      target_compile_definitions(${t} PRIVATE ${x86_definitions})
+    endforeach()
+  else()
+    set(STRUTIL_AVX2_KERNELS OFF)
+  endif()
+endif()
+
 # The Unicode group calls nothing, not even the C library: stop the compiler
 # from turning loops into memcpy/memset calls (GCC's loop distribution,
 # clang's idiom recognition, which -fno-builtin turns off) and from adding
@@ -202,4 +255,7 @@ target_include_directories(strutil_static PUBLIC
 # Tests of the kernels call the NEON ones directly where they are built.
 if(STRUTIL_NEON_KERNELS)
   target_compile_definitions(strutil_static PUBLIC STRUTIL_NEON_KERNELS=1)
+endif()
+if(STRUTIL_X86_KERNELS)
+  target_compile_definitions(strutil_static PUBLIC ${x86_definitions})
 endif()

@@ -54,18 +54,47 @@ fi
 jobs=$(nproc)
 log_dir=$(mktemp -d)
 passed=0
+# Every test of a built host preset, each through qemu-x86_64 with the CPU
+# model $2 and STRUTIL_EXPECT_KERNELS=$3 (ctest 3.25 has no test launcher,
+# and the host build sets no emulator); ends with ctest's summary line.
+run_emulated() {
+    ctest --preset "$1" --show-only=json-v1 |
+        QEMU_CPU=$2 STRUTIL_EXPECT_KERNELS=$3 python3 -c '
+import concurrent.futures, json, os, re, subprocess, sys
+tests = json.load(sys.stdin)["tests"]
+def run(t):
+    props = {p["name"]: p["value"] for p in t.get("properties", [])}
+    env = dict(os.environ, **dict(e.split("=", 1) for e in props.get("ENVIRONMENT", [])))
+    r = subprocess.run(["qemu-x86_64"] + t["command"], cwd=props.get("WORKING_DIRECTORY"),
+                       env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                       errors="replace", timeout=600)
+    skipped = any(re.search(x, r.stdout) for x in props.get("SKIP_REGULAR_EXPRESSION", []))
+    ok = skipped or (r.returncode != 0) == bool(props.get("WILL_FAIL", False))
+    return t["name"], ok, r.stdout
+with concurrent.futures.ThreadPoolExecutor(int(sys.argv[1])) as pool:
+    results = list(pool.map(run, tests))
+failed = [(n, out) for n, ok, out in results if not ok]
+for n, out in failed: print(f"FAILED {n}:\n{out}")
+print(f"{100 * (len(results) - len(failed)) // max(len(results), 1)}% tests passed, "
+      f"{len(failed)} tests failed out of {len(results)}")
+sys.exit(1 if failed else 0)' "$4"
+}
 # The armel suite runs once per kernel path: qemu-arm reads the CPU model
 # from QEMU_CPU, cortex-a9 has NEON and cortex-a9,neon=off has none, and
 # the kernel-choice test fails unless the kernels of STRUTIL_EXPECT_KERNELS
-# ran.
-for run in host host-sanitize host-clang arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64; do
+# ran. The host suite runs natively and then under qemu-x86_64 on Haswell
+# (AVX2) and Nehalem (SSE2 only), whatever CPU this machine has.
+for run in host host:Haswell:avx2 host:Nehalem:sse2 host-sanitize host-clang \
+           arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64; do
     IFS=: read -r preset cpu kernels <<<"$run"
     echo
     echo "=== $preset${cpu:+ on $cpu} ==="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     log="$log_dir/$preset${kernels:+-$kernels}.log"
-    if [ -n "$cpu" ]; then
+    if [ "$preset" = host ] && [ -n "$cpu" ]; then
+        run_emulated "$preset" "$cpu" "$kernels" "$jobs" | tee "$log"
+    elif [ -n "$cpu" ]; then
         QEMU_CPU=$cpu STRUTIL_EXPECT_KERNELS=$kernels ctest --preset "$preset" -j "$jobs" | tee "$log"
     else
         ctest --preset "$preset" -j "$jobs" | tee "$log"

@@ -7,7 +7,7 @@
 // other target and build.
 #include "internal/kernel_choice.h"
 
-#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+#if defined(STRUTIL_KERNELS_CHOSEN_ARM)
 
 #include <sys/auxv.h>
 

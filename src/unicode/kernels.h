@@ -39,9 +39,35 @@ size_t ucs2_to_utf8(const uint16_t *src, size_t srclen, unsigned char *dest,
                     size_t destsize, size_t *consumed) noexcept;
 }  // namespace neon
 
+// x86-64 SSE2: every x86-64 CPU; the kernels of an x86-64 build on CPUs the
+// run-time choice does not send to AVX2.
+namespace sse2 {
+int utf8_validate(const unsigned char *s, size_t len) noexcept;
+size_t utf8_to_ucs2(const unsigned char *src, size_t srclen, uint16_t *dest,
+                    size_t destcount, size_t *consumed) noexcept;
+size_t ucs2_to_utf8(const uint16_t *src, size_t srclen, unsigned char *dest,
+                    size_t destsize, size_t *consumed) noexcept;
+}  // namespace sse2
+
+// x86-64 AVX2 (with BMI1, BMI2 and LZCNT): chosen at run time on CPUs that
+// report it.
+namespace avx2 {
+int utf8_validate(const unsigned char *s, size_t len) noexcept;
+size_t utf8_to_ucs2(const unsigned char *src, size_t srclen, uint16_t *dest,
+                    size_t destcount, size_t *consumed) noexcept;
+size_t ucs2_to_utf8(const uint16_t *src, size_t srclen, unsigned char *dest,
+                    size_t destsize, size_t *consumed) noexcept;
+}  // namespace avx2
+
+#if STRUTIL_KERNELS_SSE2_BASELINE
+namespace baseline = sse2;
+#else
+namespace baseline = scalar;
+#endif
+
 #if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
-// The kernels chosen for this CPU: the scalar ones until the choice at load
-// time, which each family file's pointer starts at.
+// The kernels chosen for this CPU: the baseline ones until the choice at
+// load time, which each family file's pointer starts at.
 namespace chosen {
 extern validate_kernel *utf8_validate;
 extern decode_kernel *utf8_to_ucs2;
@@ -51,7 +77,7 @@ namespace active = chosen;
 #elif STRUTIL_KERNELS_NEON_ALWAYS
 namespace active = neon;
 #else
-namespace active = scalar;
+namespace active = baseline;
 #endif
 
 }  // namespace strutil::unicode

@@ -1,7 +1,7 @@
 // zq_byte2hex and zq_hex2byte, the byte codecs: the exported functions,
 // which check their contracts and then call the kernel for this build and
 // CPU (hex_kernels.h); the scalar kernels are in hex_bytes_scalar.cpp, the
-// NEON ones in neon/.
+// NEON ones in neon/, the SSE2 and AVX2 ones in x86/.
 #include <stddef.h>
 
 #include "internal/contract.h"
@@ -10,9 +10,9 @@
 
 #if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
 constinit strutil::zqconvert::encode_kernel *strutil::zqconvert::chosen::byte2hex =
-    strutil::zqconvert::scalar::byte2hex;
+    strutil::zqconvert::baseline::byte2hex;
 constinit strutil::zqconvert::decode_kernel *strutil::zqconvert::chosen::hex2byte =
-    strutil::zqconvert::scalar::hex2byte;
+    strutil::zqconvert::baseline::hex2byte;
 #endif
 
 extern "C" void zq_byte2hex(char *dest, size_t destsize, const unsigned char *src,

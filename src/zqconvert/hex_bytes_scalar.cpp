@@ -1,9 +1,10 @@
 // The scalar kernels of zq_byte2hex and zq_hex2byte: portable C++ on the
-// build's words, run on every target and on CPUs without a vector kernel.
-// On x86-64 they start with SSE2's 16-byte blocks (x86/hex_sse2.h), which
-// every x86-64 has; then the word path of the build (hex_word64.h, or
-// hex_word32.h on the 32-bit targets and in STRUTIL_WORD_BITS=32 builds);
-// the bytes left over go through the per-character codecs.
+// build's words, run on every target without x86 kernels and on CPUs
+// without a vector kernel (the SSE2 kernels of x86-64, x86/, hand them the
+// bytes left after their 16-byte blocks). The word path of the build
+// (hex_word64.h, or hex_word32.h on the 32-bit targets and in
+// STRUTIL_WORD_BITS=32 builds); the bytes left over go through the
+// per-character codecs.
 #include <stddef.h>
 
 #include "internal/target.h"
@@ -16,10 +17,6 @@ namespace words = strutil::zqconvert::word32;
 #else
 #include "zqconvert/hex_word64.h"
 namespace words = strutil::zqconvert::word64;
-#endif
-
-#if STRUTIL_HAVE_SSE2
-#include "zqconvert/x86/hex_sse2.h"
 #endif
 
 namespace {
@@ -37,16 +34,12 @@ inline char low_digit(unsigned char b) noexcept {
 
 }  // namespace
 
-// Both kernels start on a 64-byte boundary, so that where their 16-byte loops
-// fall, and with it their speed on x86-64 (a swing of 9 % was measured),
-// does not depend on the size of the code linked before them.
+// Both kernels start on a 64-byte boundary, so that where their loops fall,
+// and with it their speed (a swing of 9 % was measured on x86-64), does not
+// depend on the size of the code linked before them.
 [[gnu::aligned(64)]] void strutil::zqconvert::scalar::byte2hex(char *dest, const unsigned char *src,
                                                                 size_t n) noexcept {
-    size_t i = 0;
-#if STRUTIL_HAVE_SSE2
-    i = sse2::byte2hex_blocks(dest, src, n);
-#endif
-    i = words::byte2hex_words(dest, src, i, n);
+    size_t i = words::byte2hex_words(dest, src, 0, n);
     for (; i < n; ++i) {
         dest[2 * i] = high_digit(src[i]);
         dest[2 * i + 1] = low_digit(src[i]);
@@ -56,11 +49,7 @@ inline char low_digit(unsigned char b) noexcept {
 
 [[gnu::aligned(64)]] void strutil::zqconvert::scalar::hex2byte(unsigned char *dest, const char *src,
                                                                 size_t count) noexcept {
-    size_t i = 0;
-#if STRUTIL_HAVE_SSE2
-    i = sse2::hex2byte_blocks(dest, src, count);
-#endif
-    i = words::hex2byte_words(dest, src, i, count);
+    size_t i = words::hex2byte_words(dest, src, 0, count);
     for (; i < count; ++i)
         dest[i] = static_cast<unsigned char>(hex2nibble(src[2 * i]) << 4 |
                                              hex2nibble(src[2 * i + 1]));

@@ -19,8 +19,7 @@ namespace strutil::zqconvert {
 using encode_kernel = void(char *dest, const unsigned char *src, size_t n) noexcept;
 using decode_kernel = void(unsigned char *dest, const char *src, size_t count) noexcept;
 
-// Portable C++ on the build's words, with SSE2 blocks on x86-64 and SIMD32
-// lanes on ARM.
+// Portable C++ on the build's words, with SIMD32 lanes on ARM.
 namespace scalar {
 void byte2hex(char *dest, const unsigned char *src, size_t n) noexcept;
 void hex2byte(unsigned char *dest, const char *src, size_t count) noexcept;
@@ -32,9 +31,29 @@ void byte2hex(char *dest, const unsigned char *src, size_t n) noexcept;
 void hex2byte(unsigned char *dest, const char *src, size_t count) noexcept;
 }  // namespace neon
 
+// x86-64 SSE2: every x86-64 CPU; the kernels of an x86-64 build on CPUs the
+// run-time choice does not send to AVX2.
+namespace sse2 {
+void byte2hex(char *dest, const unsigned char *src, size_t n) noexcept;
+void hex2byte(unsigned char *dest, const char *src, size_t count) noexcept;
+}  // namespace sse2
+
+// x86-64 AVX2 (with BMI1, BMI2 and LZCNT): chosen at run time on CPUs that
+// report it.
+namespace avx2 {
+void byte2hex(char *dest, const unsigned char *src, size_t n) noexcept;
+void hex2byte(unsigned char *dest, const char *src, size_t count) noexcept;
+}  // namespace avx2
+
+#if STRUTIL_KERNELS_SSE2_BASELINE
+namespace baseline = sse2;
+#else
+namespace baseline = scalar;
+#endif
+
 #if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
-// The kernels chosen for this CPU: the scalar ones until the choice at load
-// time.
+// The kernels chosen for this CPU: the baseline ones until the choice at
+// load time.
 namespace chosen {
 extern encode_kernel *byte2hex;
 extern decode_kernel *hex2byte;
@@ -43,7 +62,7 @@ namespace active = chosen;
 #elif STRUTIL_KERNELS_NEON_ALWAYS
 namespace active = neon;
 #else
-namespace active = scalar;
+namespace active = baseline;
 #endif
 
 }  // namespace strutil::zqconvert

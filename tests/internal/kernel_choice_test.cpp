@@ -1,9 +1,9 @@
 // Which kernels the exported functions run on this CPU, on every build: the
 // same instruction set for all five, the one the CPU's report calls for,
-// and, where the test command names one in STRUTIL_EXPECT_KERNELS ("neon"
-// or "scalar"), that one, so that a run meant for one path (qemu-arm
-// -cpu cortex-a9 or cortex-a9,neon=off) fails if it silently took the
-// other.
+// and, where the test command names one in STRUTIL_EXPECT_KERNELS ("neon",
+// "scalar", "avx2" or "sse2"), that one, so that a run meant for one path
+// (qemu-arm -cpu cortex-a9 or cortex-a9,neon=off, qemu-x86_64 -cpu Haswell
+// or Nehalem) fails if it silently took the other.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,12 +26,39 @@ namespace zqconvert = strutil::zqconvert;
 #define NEON_KERNEL(name) nullptr
 #endif
 
+#if STRUTIL_KERNELS_SSE2_BASELINE
+#define SSE2_KERNEL(name) name
+#else
+#define SSE2_KERNEL(name) nullptr
+#endif
+
+#if STRUTIL_KERNELS_SSE2_BASELINE && defined(STRUTIL_AVX2_KERNELS)
+#define AVX2_KERNEL(name) name
+#else
+#define AVX2_KERNEL(name) nullptr
+#endif
+
+// The kernels of one function, each null where the build lacks it.
 template <typename F>
-std::string kernel_name(F *active, F *scalar, F *neon) {
-    if (active == scalar) return "scalar";
-    if (neon != nullptr && active == neon) return "neon";
+struct Kernels {
+    F *scalar;
+    F *neon;
+    F *sse2;
+    F *avx2;
+};
+
+template <typename F>
+std::string kernel_name(F *active, const Kernels<F> &k) {
+    if (active == k.scalar) return "scalar";
+    if (k.neon != nullptr && active == k.neon) return "neon";
+    if (k.sse2 != nullptr && active == k.sse2) return "sse2";
+    if (k.avx2 != nullptr && active == k.avx2) return "avx2";
     return "unknown";
 }
+
+#define KERNELS_OF(type, group, name)                                                \
+    Kernels<group::type>{group::scalar::name, NEON_KERNEL(group::neon::name),        \
+                         SSE2_KERNEL(group::sse2::name), AVX2_KERNEL(group::avx2::name)}
 
 struct Active {
     const char *function;
@@ -40,37 +67,32 @@ struct Active {
 
 std::vector<Active> active_kernels() {
     return {
-        {"utf8_validate",
-         kernel_name<unicode::validate_kernel>(unicode::active::utf8_validate,
-                                               unicode::scalar::utf8_validate,
-                                               NEON_KERNEL(unicode::neon::utf8_validate))},
-        {"zqclib_UTF8toUCS2",
-         kernel_name<unicode::decode_kernel>(unicode::active::utf8_to_ucs2,
-                                             unicode::scalar::utf8_to_ucs2,
-                                             NEON_KERNEL(unicode::neon::utf8_to_ucs2))},
-        {"zqclib_UCS2toUTF8",
-         kernel_name<unicode::encode_kernel>(unicode::active::ucs2_to_utf8,
-                                             unicode::scalar::ucs2_to_utf8,
-                                             NEON_KERNEL(unicode::neon::ucs2_to_utf8))},
-        {"zq_byte2hex",
-         kernel_name<zqconvert::encode_kernel>(zqconvert::active::byte2hex,
-                                               zqconvert::scalar::byte2hex,
-                                               NEON_KERNEL(zqconvert::neon::byte2hex))},
-        {"zq_hex2byte",
-         kernel_name<zqconvert::decode_kernel>(zqconvert::active::hex2byte,
-                                               zqconvert::scalar::hex2byte,
-                                               NEON_KERNEL(zqconvert::neon::hex2byte))},
+        {"utf8_validate", kernel_name(unicode::active::utf8_validate,
+                                      KERNELS_OF(validate_kernel, unicode, utf8_validate))},
+        {"zqclib_UTF8toUCS2", kernel_name(unicode::active::utf8_to_ucs2,
+                                          KERNELS_OF(decode_kernel, unicode, utf8_to_ucs2))},
+        {"zqclib_UCS2toUTF8", kernel_name(unicode::active::ucs2_to_utf8,
+                                          KERNELS_OF(encode_kernel, unicode, ucs2_to_utf8))},
+        {"zq_byte2hex", kernel_name(zqconvert::active::byte2hex,
+                                    KERNELS_OF(encode_kernel, zqconvert, byte2hex))},
+        {"zq_hex2byte", kernel_name(zqconvert::active::hex2byte,
+                                    KERNELS_OF(decode_kernel, zqconvert, hex2byte))},
     };
 }
 
 // The kernels this CPU calls for: NEON where the build has the NEON kernels
-// and the CPU reports NEON (every AArch64 core does), the scalar ones
-// everywhere else.
+// and the CPU reports NEON (every AArch64 core does), AVX2 where the build
+// has the AVX2 kernels and the CPU reports AVX2, SSE2 on every other x86-64
+// CPU of a build with the x86 kernels, the scalar ones everywhere else.
 std::string kernels_for_this_cpu() {
-#if STRUTIL_KERNELS_CHOSEN_AT_RUN_TIME
+#if defined(STRUTIL_KERNELS_CHOSEN_ARM)
     return strutil::internal::cpu_reports_neon() ? "neon" : "scalar";
+#elif defined(STRUTIL_KERNELS_CHOSEN_X86)
+    return strutil::internal::cpu_reports_avx2() ? "avx2" : "sse2";
 #elif STRUTIL_KERNELS_NEON_ALWAYS
     return "neon";
+#elif STRUTIL_KERNELS_SSE2_BASELINE
+    return "sse2";
 #else
     return "scalar";
 #endif
@@ -90,5 +112,18 @@ TEST(KernelChoice, IsTheOneTheTestCommandExpects) {
     if (expected == nullptr) return;  // a run that names no path
     for (const Active &a : active_kernels()) EXPECT_EQ(a.kernel, expected) << a.function;
 }
+
+#if defined(STRUTIL_KERNELS_CHOSEN_X86)
+// The library's own reading of cpuid against the compiler's (libgcc's,
+// which checks the operating system's YMM state too): a wrong bit in either
+// shows. The compiler has no LZCNT test that both GCC and clang accept;
+// every CPU with AVX2 and BMI2 has it.
+TEST(KernelChoice, Avx2ReportAgreesWithTheCompilersReading) {
+    __builtin_cpu_init();
+    const bool compiler = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                          __builtin_cpu_supports("bmi2");
+    EXPECT_EQ(strutil::internal::cpu_reports_avx2(), compiler);
+}
+#endif
 
 }  // namespace
