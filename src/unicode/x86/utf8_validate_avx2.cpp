@@ -119,10 +119,22 @@ inline __m256i unfinished(__m256i v) noexcept {
                             static_cast<char>(0xBF)));
 }
 
-inline bool ascii_chunk(const unsigned char *p) noexcept {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-    return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
+inline __m256i load(const unsigned char *p) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// Past the whole chunks of ASCII at p, two at a time while they last.
+inline const unsigned char *past_ascii(const unsigned char *p, const unsigned char *end) noexcept {
+    while (static_cast<size_t>(end - p) >= 2 * chunk_bytes) {
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(load(p), load(p + 32)),
+                                            _mm256_or_si256(load(p + 64), load(p + 96)));
+        if (_mm256_movemask_epi8(any) != 0) break;
+        p += 2 * chunk_bytes;
+    }
+    while (static_cast<size_t>(end - p) >= chunk_bytes &&
+           _mm256_movemask_epi8(_mm256_or_si256(load(p), load(p + 32))) == 0)
+        p += chunk_bytes;
+    return p;
 }
 
 // Whether a byte of a or b is F8 or above.
@@ -160,14 +172,14 @@ int check(const unsigned char *s, size_t len) noexcept {
     __m256i prev = zero;
     __m256i prev_unfinished = zero;
     while (static_cast<size_t>(end - p) >= chunk_bytes) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+        const __m256i a = load(p);
+        const __m256i b = load(p + 32);
         if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0) {
             error = _mm256_or_si256(error, prev_unfinished);
             prev_unfinished = zero;
             prev = zero;
             p += chunk_bytes;
-            while (static_cast<size_t>(end - p) >= chunk_bytes && ascii_chunk(p)) p += chunk_bytes;
+            p = past_ascii(p, end);
             continue;
         }
         if (with_stretches && beyond_tables(a, b)) {

@@ -93,6 +93,20 @@ inline __m128i top_byte(const Chunk &c) noexcept {
     return _mm_max_epu8(_mm_max_epu8(c.v[0], c.v[1]), _mm_max_epu8(c.v[2], c.v[3]));
 }
 
+// Past the whole chunks of ASCII at p, two at a time while they last.
+inline const unsigned char *past_ascii(const unsigned char *p, const unsigned char *end) noexcept {
+    while (static_cast<size_t>(end - p) >= 2 * chunk_bytes) {
+        const Chunk c = load_chunk(p);
+        const Chunk d = load_chunk(p + chunk_bytes);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(c.v[0], c.v[1]), _mm_or_si128(c.v[2], c.v[3])),
+                                         _mm_or_si128(_mm_or_si128(d.v[0], d.v[1]), _mm_or_si128(d.v[2], d.v[3])));
+        if (_mm_movemask_epi8(any) != 0) break;
+        p += 2 * chunk_bytes;
+    }
+    while (static_cast<size_t>(end - p) >= chunk_bytes && all_ascii(load_chunk(p))) p += chunk_bytes;
+    return p;
+}
+
 // Whether a byte of top is F8 or above.
 inline bool beyond_rules(__m128i top) noexcept {
     return !all_zero(_mm_subs_epu8(top, bytes(0xF7)));
@@ -138,8 +152,7 @@ int check(const unsigned char *s, size_t len) noexcept {
             prev_unfinished = zero;
             prev = zero;
             p += chunk_bytes;
-            while (static_cast<size_t>(end - p) >= chunk_bytes && all_ascii(load_chunk(p)))
-                p += chunk_bytes;
+            p = past_ascii(p, end);
             continue;
         }
         if (with_stretches && beyond_rules(top_byte(c))) {
