@@ -14,9 +14,10 @@
 // tables, which only mark such a byte; a text that holds one takes a second
 // pass, in which a chunk holding such a byte is checked by the scalar
 // kernel, from the character that reaches into it to the first character
-// that begins at or after its end. Texts shorter than a chunk, where
-// setting the vectors up costs more than it saves, go to the scalar kernel
-// whole.
+// that begins at or after its end. The bytes after the last whole chunk
+// are checked as a chunk padded with zeros. Texts shorter than a chunk,
+// where setting the vectors up costs more than it saves, go to the scalar
+// kernel whole.
 #include <immintrin.h>
 #include <stddef.h>
 
@@ -137,6 +138,30 @@ inline const unsigned char *past_ascii(const unsigned char *p, const unsigned ch
     return p;
 }
 
+// The n bytes at p (0 < n < 64), followed by zeros, in the 64 bytes at
+// last: in two overlapping pieces where n is 8 or more, reading only the n
+// bytes.
+inline void copy_padded(unsigned char *last, const unsigned char *p, size_t n) noexcept {
+    _mm256_store_si256(reinterpret_cast<__m256i *>(last), _mm256_setzero_si256());
+    _mm256_store_si256(reinterpret_cast<__m256i *>(last + 32), _mm256_setzero_si256());
+    if (n >= 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(last), load(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(last + n - 32), load(p + n - 32));
+    } else if (n >= 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(last),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(last + n - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16)));
+    } else if (n >= 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(last),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(last + n - 8),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + n - 8)));
+    } else {
+        for (size_t i = 0; i < n; ++i) last[i] = p[i];
+    }
+}
+
 // Whether a byte of a or b is F8 or above.
 inline bool beyond_tables(__m256i a, __m256i b) noexcept {
     const __m256i high = _mm256_subs_epu8(_mm256_max_epu8(a, b), _mm256_set1_epi8(static_cast<char>(0xF7)));
@@ -205,9 +230,7 @@ int check(const unsigned char *s, size_t len) noexcept {
         // The last bytes, followed by zeros: ASCII, which ends any sequence
         // the text leaves unfinished with a defect.
         alignas(32) unsigned char last[chunk_bytes];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(last), zero);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(last + 32), zero);
-        for (size_t i = 0; i < left; ++i) last[i] = p[i];
+        copy_padded(last, p, left);
         const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i *>(last));
         const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i *>(last + 32));
         if (with_stretches && beyond_tables(a, b)) {

@@ -13,7 +13,8 @@
 // such a byte is checked by the scalar kernel, from the character that
 // reaches into it to the first character that begins at or after its end.
 // Texts shorter than a chunk, where setting the vectors up costs more than
-// it saves, go to the scalar kernel whole.
+// it saves, go to the scalar kernel whole; the bytes after the last whole
+// chunk of a longer one are checked as a chunk padded with zeros.
 #include <emmintrin.h>
 #include <stddef.h>
 
@@ -107,6 +108,30 @@ inline const unsigned char *past_ascii(const unsigned char *p, const unsigned ch
     return p;
 }
 
+// The n bytes at p (0 < n < 64), followed by zeros, in the 64 bytes at
+// last: 16 bytes at a time and the rest in one piece that overlaps them
+// where n is 16 or more, reading only the n bytes.
+inline void copy_padded(unsigned char *last, const unsigned char *p, size_t n) noexcept {
+    for (size_t i = 0; i < chunk_bytes; i += 16)
+        _mm_store_si128(reinterpret_cast<__m128i *>(last + i), _mm_setzero_si128());
+    if (n >= 16) {
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(last + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(last + n - 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16)));
+    } else if (n >= 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(last),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(last + n - 8),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + n - 8)));
+    } else {
+        for (size_t i = 0; i < n; ++i) last[i] = p[i];
+    }
+}
+
 // Whether a byte of top is F8 or above.
 inline bool beyond_rules(__m128i top) noexcept {
     return !all_zero(_mm_subs_epu8(top, bytes(0xF7)));
@@ -179,9 +204,7 @@ int check(const unsigned char *s, size_t len) noexcept {
         // The last bytes, followed by zeros: ASCII, which ends any sequence
         // the text leaves unfinished with a defect.
         alignas(16) unsigned char last[chunk_bytes];
-        for (size_t i = 0; i < chunk_bytes; i += 16)
-            _mm_store_si128(reinterpret_cast<__m128i *>(last + i), zero);
-        for (size_t i = 0; i < left; ++i) last[i] = p[i];
+        copy_padded(last, p, left);
         const Chunk c = load_chunk(last);
         if (with_stretches && beyond_rules(top_byte(c))) {
             const unsigned char *from = boundary_before(start, p);
