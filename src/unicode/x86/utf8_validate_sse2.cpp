@@ -155,6 +155,29 @@ inline const unsigned char *boundary_before(const unsigned char *start,
     return p;
 }
 
+// A text of 16 to 63 bytes: ASCII is told 16 bytes at a time (the last 16
+// overlapping the others); any other text goes to the scalar kernel. That
+// kernel steps through a text of fewer than 32 bytes one byte at a time,
+// so such a text is passed on from its first byte that is not ASCII (a
+// character boundary); a longer one goes whole, to the kernel's word steps.
+inline int short_text(const unsigned char *s, size_t len) noexcept {
+    size_t at = 0;
+    int m = 0;
+    for (; at + 16 <= len; at += 16) {
+        m = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at)));
+        if (m != 0) break;
+    }
+    if (m == 0 && at < len) {
+        // The bytes below at are ASCII, so their bits are clear.
+        at = len - 16;
+        m = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at)));
+    }
+    if (m == 0) return 1;
+    if (len >= 32) return scalar::utf8_validate(s, len);
+    at += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+    return scalar::utf8_validate(s + at, len - at);
+}
+
 // One pass over a text of at least a chunk: 1 when it is well-formed, 0
 // when not. Without stretches, every chunk goes through the comparisons,
 // and a byte of F8 or above gives -1, for a second pass with stretches, in
@@ -221,7 +244,8 @@ int check(const unsigned char *s, size_t len) noexcept {
 }  // namespace
 
 int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) noexcept {
-    if (len < chunk_bytes) return scalar::utf8_validate(s, len);
+    if (len < 16) return scalar::utf8_validate(s, len);
+    if (len < chunk_bytes) return short_text(s, len);
     const int verdict = check<false>(s, len);
     return verdict >= 0 ? verdict : check<true>(s, len);
 }
