@@ -17,7 +17,7 @@
 // that begins at or after its end. The bytes after the last whole chunk
 // are checked as a chunk padded with zeros. Texts shorter than a chunk,
 // where setting the vectors up costs more than it saves, go to the scalar
-// kernel whole.
+// kernel unless 16-byte loads find them all ASCII.
 #include <immintrin.h>
 #include <stddef.h>
 
@@ -226,8 +226,7 @@ int check(const unsigned char *s, size_t len) noexcept {
             error = _mm256_or_si256(error, prev_unfinished);
             prev_unfinished = zero;
             prev = zero;
-            p += chunk_bytes;
-            p = past_ascii(p, end);
+            p = past_ascii(p + chunk_bytes, end);
             continue;
         }
         if (with_stretches && beyond_tables(a, b)) {

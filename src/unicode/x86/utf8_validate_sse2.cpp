@@ -12,9 +12,10 @@
 // rules; a text that holds one takes a second pass, in which a chunk holding
 // such a byte is checked by the scalar kernel, from the character that
 // reaches into it to the first character that begins at or after its end.
-// Texts shorter than a chunk, where setting the vectors up costs more than
-// it saves, go to the scalar kernel whole; the bytes after the last whole
-// chunk of a longer one are checked as a chunk padded with zeros.
+// The bytes after the last whole chunk are checked as a chunk padded with
+// zeros. Texts shorter than a chunk, where setting the vectors up costs
+// more than it saves, go to the scalar kernel unless 16-byte loads find
+// them all ASCII.
 #include <emmintrin.h>
 #include <stddef.h>
 
@@ -199,8 +200,7 @@ int check(const unsigned char *s, size_t len) noexcept {
             error = _mm_or_si128(error, prev_unfinished);
             prev_unfinished = zero;
             prev = zero;
-            p += chunk_bytes;
-            p = past_ascii(p, end);
+            p = past_ascii(p + chunk_bytes, end);
             continue;
         }
         if (with_stretches && beyond_rules(top_byte(c))) {
