@@ -1,8 +1,10 @@
 // Speed of integer formatting against std::to_chars and snprintf on a million
 // numbers of uniformly mixed length (1 to 10 decimal digits), and of the byte
 // codecs against plain loops over a 256-entry table on 1 MiB of random bytes
-// and its hex text in mixed case. Every peer writes the same text, NUL
-// included, into the same buffer.
+// and its hex text in mixed case, with memcpy of the same source as their
+// floor, and in short calls of 16, 64 and 256 bytes. Every peer writes the
+// same text, NUL included, into the same buffer. The run's context names
+// the kernels this CPU calls for.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -140,6 +142,84 @@ void BM_hex2byte_table(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * codec_bytes));
 }
 
+// The floor of each codec: its source copied as it is into a buffer of the
+// same size (counted, like the codecs, in bytes of binary data).
+void BM_byte2hex_memcpy(benchmark::State &state) {
+    const CodecData &d = codec_data();
+    std::vector<unsigned char> out(codec_bytes);
+    for (auto _ : state) {
+        std::memcpy(out.data(), d.bytes.data(), codec_bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * codec_bytes));
+}
+
+void BM_hex2byte_memcpy(benchmark::State &state) {
+    const CodecData &d = codec_data();
+    std::vector<char> out(d.text.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), d.text.data(), d.text.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * codec_bytes));
+}
+
+// Short calls: the first 64 KiB of the data in calls of state.range(0)
+// bytes each.
+constexpr std::size_t short_span = 64u << 10;
+
+template <typename Call>
+void run_short(benchmark::State &state, Call call) {
+    const CodecData &d = codec_data();
+    const auto n = static_cast<std::size_t>(state.range(0));
+    char text[2 * 256 + 1];
+    unsigned char bytes[256 + 1];
+    for (auto _ : state) {
+        for (std::size_t at = 0; at + n <= short_span; at += n) {
+            call(d, at, n, text, bytes);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * short_span));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (short_span / n)));
+}
+
+void BM_byte2hex_short(benchmark::State &state) {
+    run_short(state, [](const CodecData &d, std::size_t at, std::size_t n, char *text,
+                        unsigned char *) { zq_byte2hex(text, 2 * n + 1, d.bytes.data() + at, n); });
+}
+void BM_byte2hex_short_table(benchmark::State &state) {
+    run_short(state, [](const CodecData &d, std::size_t at, std::size_t n, char *text,
+                        unsigned char *) { table_byte2hex(text, d.bytes.data() + at, n); });
+}
+void BM_hex2byte_short(benchmark::State &state) {
+    run_short(state, [](const CodecData &d, std::size_t at, std::size_t n, char *,
+                        unsigned char *bytes) {
+        zq_hex2byte(bytes, n + 1, d.text.data() + 2 * at, 2 * n);
+    });
+}
+void BM_hex2byte_short_table(benchmark::State &state) {
+    run_short(state, [](const CodecData &d, std::size_t at, std::size_t n, char *,
+                        unsigned char *bytes) {
+        table_hex2byte(bytes, d.text.data() + 2 * at, 2 * n);
+    });
+}
+
+// The kernels the library runs here, as the CPU reports them (the library
+// asks cpuid the same questions; a build with STRUTIL_AVX2=OFF runs SSE2
+// everywhere).
+const char *kernels_for_this_cpu() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                   __builtin_cpu_supports("bmi2")
+               ? "avx2"
+               : "sse2";
+#else
+    return "the target's own";
+#endif
+}
+
 }  // namespace
 
 BENCHMARK(BM_utoa);
@@ -156,5 +236,18 @@ BENCHMARK(BM_byte2hex);
 BENCHMARK(BM_byte2hex_table);
 BENCHMARK(BM_hex2byte);
 BENCHMARK(BM_hex2byte_table);
+BENCHMARK(BM_byte2hex_memcpy);
+BENCHMARK(BM_hex2byte_memcpy);
+BENCHMARK(BM_byte2hex_short)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK(BM_byte2hex_short_table)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK(BM_hex2byte_short)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK(BM_hex2byte_short_table)->Arg(16)->Arg(64)->Arg(256);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::AddCustomContext("strutil kernels", kernels_for_this_cpu());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,10 @@
-// Speed of the Unicode functions on 1 MiB texts of four kinds, against the
-// plain one-byte/one-unit loops of the test tree's references, glibc iconv and ICU,
-// all measured in the same run. Throughput is counted in UTF-8 bytes.
+// Speed of the Unicode functions on 1 MiB texts of four kinds (validation
+// also on a text of mostly four-byte sequences), against the plain
+// one-byte/one-unit loops of the test tree's references, glibc iconv and
+// ICU, and against memchr (validation) and memcpy (conversion) over the
+// same bytes, all measured in the same run; then short calls of 16, 64 and
+// 256 bytes of each text against the plain loops. Throughput is counted in
+// UTF-8 bytes. The run's context names the kernels this CPU calls for.
 #include <iconv.h>
 #include <unicode/ustring.h>
 
@@ -8,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,11 @@ const Text &text(Kind kind) {
     return texts[static_cast<int>(kind)];
 }
 
+const std::vector<unsigned char> &four_byte_text() {
+    static const std::vector<unsigned char> t = strutil_bench::make_four_byte_text(1u << 20);
+    return t;
+}
+
 [[noreturn]] void fail(const char *what) {
     std::fprintf(stderr, "unicode_bench: %s\n", what);
     std::abort();
@@ -84,14 +94,121 @@ void run_decode(benchmark::State &state, Kind kind, Fn fn) {
 }
 
 template <typename Fn>
-void run_validate(benchmark::State &state, Kind kind, Fn fn) {
-    const Text &t = text(kind);
+void run_validate_bytes(benchmark::State &state, const std::vector<unsigned char> &utf8, Fn fn) {
     for (auto _ : state) {
-        const int ok = fn(t.utf8.data(), t.utf8.size());
+        const int ok = fn(utf8.data(), utf8.size());
         if (ok != 1) fail("validator rejected a well-formed text");
         benchmark::DoNotOptimize(ok);
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8.size()));
+}
+
+template <typename Fn>
+void run_validate(benchmark::State &state, Kind kind, Fn fn) {
+    run_validate_bytes(state, text(kind).utf8, fn);
+}
+
+// The floor of every conversion: the UTF-8 bytes copied as they are.
+void run_copy(benchmark::State &state, Kind kind) {
+    const Text &t = text(kind);
+    std::vector<unsigned char> out(t.utf8.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), t.utf8.data(), t.utf8.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.utf8.size()));
+}
+
+// The floor of validation: one pass that looks for a byte no valid text
+// holds.
+int memchr_validate(const unsigned char *s, std::size_t len) {
+    return std::memchr(s, 0xFF, len) == nullptr ? 1 : 0;
+}
+
+// ---- short calls -------------------------------------------------------------
+
+// 64 KiB of each text, cut into calls of at most `bytes` UTF-8 bytes: as
+// much text as fits in the first-level caches, so the figure is the cost of
+// a call.
+constexpr std::size_t short_span = 64u << 10;
+
+const std::vector<strutil_bench::Piece> &pieces(Kind kind, std::size_t bytes) {
+    static std::vector<strutil_bench::Piece> cache[4][3];
+    const std::size_t slot = bytes == 16 ? 0 : bytes == 64 ? 1 : 2;
+    std::vector<strutil_bench::Piece> &p = cache[static_cast<int>(kind)][slot];
+    if (p.empty()) p = strutil_bench::short_pieces(text(kind), bytes, short_span);
+    return p;
+}
+
+template <typename Call>
+void run_short(benchmark::State &state, Kind kind, std::size_t bytes, Call call) {
+    const Text &t = text(kind);
+    const auto &ps = pieces(kind, bytes);
+    std::size_t total = 0;
+    for (const auto &p : ps) total += p.utf8_len;
+    std::uint16_t units[256];
+    unsigned char out[3 * 256];
+    for (auto _ : state) {
+        for (const auto &p : ps) {
+            benchmark::DoNotOptimize(call(t, p, units, out));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ps.size()));
+}
+
+template <typename Validate, typename Decode, typename Encode>
+void register_short(const char *peer, Validate validate, Decode decode, Encode encode) {
+    static const struct {
+        const char *name;
+        Kind kind;
+    } kinds[] = {{"ascii", Kind::ascii}, {"latin", Kind::latin},
+                 {"cjk", Kind::cjk}, {"mix", Kind::mix}};
+    for (const std::size_t bytes : {std::size_t{16}, std::size_t{64}, std::size_t{256}})
+        for (const auto &k : kinds) {
+            const Kind kind = k.kind;
+            const std::string n = std::to_string(bytes) + "/" + k.name + "/" + peer;
+            benchmark::RegisterBenchmark(("short_validate/" + n).c_str(),
+                                         [=](benchmark::State &s) {
+                run_short(s, kind, bytes, [=](const Text &t, const strutil_bench::Piece &p,
+                                              std::uint16_t *, unsigned char *) {
+                    return validate(t.utf8.data() + p.utf8_offset, p.utf8_len);
+                });
+            });
+            benchmark::RegisterBenchmark(("short_decode/" + n).c_str(), [=](benchmark::State &s) {
+                run_short(s, kind, bytes, [=](const Text &t, const strutil_bench::Piece &p,
+                                              std::uint16_t *units, unsigned char *) {
+                    std::size_t consumed;
+                    return decode(t.utf8.data() + p.utf8_offset, p.utf8_len, units, 256,
+                                  &consumed);
+                });
+            });
+            benchmark::RegisterBenchmark(("short_encode/" + n).c_str(), [=](benchmark::State &s) {
+                run_short(s, kind, bytes, [=](const Text &t, const strutil_bench::Piece &p,
+                                              std::uint16_t *, unsigned char *out) {
+                    std::size_t consumed;
+                    return encode(t.units.data() + p.unit_offset, p.unit_count, out,
+                                  3 * p.unit_count, &consumed);
+                });
+            });
+        }
+}
+
+// The kernels the library runs here, as the CPU reports them (the library
+// asks cpuid the same questions; a build with STRUTIL_AVX2=OFF runs SSE2
+// everywhere).
+const char *kernels_for_this_cpu() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                   __builtin_cpu_supports("bmi2")
+               ? "avx2"
+               : "sse2";
+#else
+    return "the target's own";
+#endif
 }
 
 void register_all() {
@@ -110,6 +227,8 @@ void register_all() {
 
         benchmark::RegisterBenchmark(("validate/" + n + "/strutil").c_str(),
                                      [kind](benchmark::State &s) { run_validate(s, kind, utf8_validate); });
+        benchmark::RegisterBenchmark(("validate/" + n + "/memchr").c_str(),
+                                     [kind](benchmark::State &s) { run_validate(s, kind, memchr_validate); });
         benchmark::RegisterBenchmark(("validate/" + n + "/plain").c_str(),
                                      [kind](benchmark::State &s) { run_validate(s, kind, plain_validate); });
         benchmark::RegisterBenchmark(("validate/" + n + "/iconv").c_str(), [kind](benchmark::State &s) {
@@ -120,6 +239,9 @@ void register_all() {
                            : 1;
             });
         });
+
+        benchmark::RegisterBenchmark(("copy/" + n + "/memcpy").c_str(),
+                                     [kind](benchmark::State &s) { run_copy(s, kind); });
 
         benchmark::RegisterBenchmark(("encode/" + n + "/strutil").c_str(), [kind](benchmark::State &s) {
             run_encode(s, kind, [](const std::uint16_t *src, std::size_t len, unsigned char *d, std::size_t cap) {
@@ -176,11 +298,34 @@ void register_all() {
             });
         });
     }
+
+    // Mostly four-byte sequences: validation only (UCS-2 holds none of them).
+    benchmark::RegisterBenchmark("validate/four/strutil", [](benchmark::State &s) {
+        run_validate_bytes(s, four_byte_text(), utf8_validate);
+    });
+    benchmark::RegisterBenchmark("validate/four/memchr", [](benchmark::State &s) {
+        run_validate_bytes(s, four_byte_text(), memchr_validate);
+    });
+    benchmark::RegisterBenchmark("validate/four/plain", [](benchmark::State &s) {
+        run_validate_bytes(s, four_byte_text(), plain_validate);
+    });
+    benchmark::RegisterBenchmark("validate/four/iconv", [](benchmark::State &s) {
+        run_validate_bytes(s, four_byte_text(), [](const unsigned char *p, std::size_t len) {
+            return iconv_run(from_utf8, p, len, scratch.data(), scratch.size() * 2) ==
+                           ~std::size_t{0}
+                       ? 0
+                       : 1;
+        });
+    });
+
+    register_short("strutil", utf8_validate, zqclib_UTF8toUCS2, zqclib_UCS2toUTF8);
+    register_short("plain", plain_validate, plain_decode, plain_encode);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+    benchmark::AddCustomContext("strutil kernels", kernels_for_this_cpu());
     register_all();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

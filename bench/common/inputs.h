@@ -239,6 +239,38 @@ inline std::string make_list(int pairs) {
     return s;
 }
 
+// ---- short calls ---------------------------------------------------------------
+
+// One short call's share of a text: the UTF-8 bytes [utf8_offset,
+// utf8_offset + utf8_len) and the UCS-2 units [unit_offset, unit_offset +
+// unit_count) of the same whole characters.
+struct Piece {
+    std::size_t utf8_offset;
+    std::size_t utf8_len;
+    std::size_t unit_offset;
+    std::size_t unit_count;
+};
+
+// The first `span` bytes of a text (make_text) cut into consecutive pieces of
+// whole characters, each as long as fits in max_bytes UTF-8 bytes.
+inline std::vector<Piece> short_pieces(const Text &t, std::size_t max_bytes, std::size_t span) {
+    std::vector<Piece> pieces;
+    Piece p{0, 0, 0, 0};
+    for (std::size_t u = 0; u < t.units.size(); ++u) {
+        const std::uint16_t unit = t.units[u];
+        const std::size_t len = unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (p.utf8_offset + p.utf8_len + len > span) break;
+        if (p.utf8_len + len > max_bytes) {
+            pieces.push_back(p);
+            p = Piece{p.utf8_offset + p.utf8_len, 0, u, 0};
+        }
+        p.utf8_len += len;
+        ++p.unit_count;
+    }
+    if (p.utf8_len != 0) pieces.push_back(p);
+    return pieces;
+}
+
 }  // namespace strutil_bench
 
 #endif  // STRUTIL_BENCH_INPUTS_H

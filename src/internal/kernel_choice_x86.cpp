@@ -56,20 +56,22 @@ uint64_t xcr0() noexcept {
 
 }  // namespace
 
+// __get_cpuid leaves its outputs as they are for a leaf the CPU lacks: a
+// leaf it does not have reports no feature.
 bool strutil::internal::cpu_reports_avx2() noexcept {
     unsigned eax = 0;
-    unsigned ebx = 0;
-    unsigned ecx = 0;
-    unsigned edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    if ((ecx & (cpuid1_osxsave | cpuid1_avx)) != (cpuid1_osxsave | cpuid1_avx)) return false;
+    unsigned leaf1_ecx = 0;
+    unsigned leaf7_ebx = 0;
+    unsigned ext1_ecx = 0;
+    unsigned unused = 0;
+    __get_cpuid(1, &eax, &unused, &leaf1_ecx, &unused);
+    constexpr unsigned leaf1 = cpuid1_osxsave | cpuid1_avx;
     // xgetbv is valid only once OSXSAVE is known to be set.
-    if ((xcr0() & xcr0_xmm_ymm) != xcr0_xmm_ymm) return false;
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    if ((leaf1_ecx & leaf1) != leaf1 || (xcr0() & xcr0_xmm_ymm) != xcr0_xmm_ymm) return false;
+    __get_cpuid_count(7, 0, &eax, &leaf7_ebx, &unused, &unused);
+    __get_cpuid(0x80000001u, &eax, &unused, &ext1_ecx, &unused);
     constexpr unsigned leaf7 = cpuid7_bmi1 | cpuid7_avx2 | cpuid7_bmi2;
-    if ((ebx & leaf7) != leaf7) return false;
-    if (__get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) == 0) return false;
-    return (ecx & cpuid_ext1_lzcnt) != 0;
+    return ((leaf7_ebx & leaf7) == leaf7) & ((ext1_ecx & cpuid_ext1_lzcnt) != 0);
 }
 
 #endif

@@ -50,7 +50,10 @@ size_t ucs2_to_utf8(const uint16_t *src, size_t srclen, unsigned char *dest,
 }  // namespace sse2
 
 // x86-64 AVX2 (with BMI1, BMI2 and LZCNT): chosen at run time on CPUs that
-// report it.
+// report it. Only files ending in _avx2.cpp are compiled for it, and they
+// keep every helper in an unnamed namespace: an inline function that other
+// files share would be compiled for AVX2 there too, and the linker could
+// keep that copy for all its callers.
 namespace avx2 {
 int utf8_validate(const unsigned char *s, size_t len) noexcept;
 size_t utf8_to_ucs2(const unsigned char *src, size_t srclen, uint16_t *dest,
@@ -59,6 +62,7 @@ size_t ucs2_to_utf8(const uint16_t *src, size_t srclen, unsigned char *dest,
                     size_t destsize, size_t *consumed) noexcept;
 }  // namespace avx2
 
+// The kernels every CPU of the target runs.
 #if STRUTIL_KERNELS_SSE2_BASELINE
 namespace baseline = sse2;
 #else

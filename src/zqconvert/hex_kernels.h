@@ -39,12 +39,16 @@ void hex2byte(unsigned char *dest, const char *src, size_t count) noexcept;
 }  // namespace sse2
 
 // x86-64 AVX2 (with BMI1, BMI2 and LZCNT): chosen at run time on CPUs that
-// report it.
+// report it. Only files ending in _avx2.cpp are compiled for it, and they
+// keep every helper in an unnamed namespace: an inline function that other
+// files share would be compiled for AVX2 there too, and the linker could
+// keep that copy for all its callers.
 namespace avx2 {
 void byte2hex(char *dest, const unsigned char *src, size_t n) noexcept;
 void hex2byte(unsigned char *dest, const char *src, size_t count) noexcept;
 }  // namespace avx2
 
+// The kernels every CPU of the target runs.
 #if STRUTIL_KERNELS_SSE2_BASELINE
 namespace baseline = sse2;
 #else

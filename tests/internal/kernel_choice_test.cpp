@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "internal/kernel_choice.h"
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #include "unicode/kernels.h"
 #include "zqconvert/hex_kernels.h"
 
@@ -116,12 +120,14 @@ TEST(KernelChoice, IsTheOneTheTestCommandExpects) {
 #if defined(STRUTIL_KERNELS_CHOSEN_X86)
 // The library's own reading of cpuid against the compiler's (libgcc's,
 // which checks the operating system's YMM state too): a wrong bit in either
-// shows. The compiler has no LZCNT test that both GCC and clang accept;
-// every CPU with AVX2 and BMI2 has it.
+// shows. Neither GCC nor clang names LZCNT in a way both accept, so that
+// bit is read here directly.
 TEST(KernelChoice, Avx2ReportAgreesWithTheCompilersReading) {
     __builtin_cpu_init();
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    const bool lzcnt = __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 5));
     const bool compiler = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                          __builtin_cpu_supports("bmi2");
+                          __builtin_cpu_supports("bmi2") && lzcnt;
     EXPECT_EQ(strutil::internal::cpu_reports_avx2(), compiler);
 }
 #endif
