@@ -15,9 +15,10 @@
 // pass, in which a chunk holding such a byte is checked by the scalar
 // kernel, from the character that reaches into it to the first character
 // that begins at or after its end. The bytes after the last whole chunk
-// are checked as a chunk padded with zeros. Texts shorter than a chunk,
-// where setting the vectors up costs more than it saves, go to the scalar
-// kernel unless 16-byte loads find them all ASCII.
+// are checked as a chunk padded with zeros. A text of 4 to 31 bytes is
+// gathered into one vector by two overlapping loads and checked there; one
+// of 32 to 63 bytes goes to the scalar kernel unless 16-byte loads find it
+// all ASCII, and one of fewer than 4 bytes goes to it whole.
 #include <immintrin.h>
 #include <stddef.h>
 
@@ -182,7 +183,49 @@ inline const unsigned char *boundary_before(const unsigned char *start,
 }
 
 
-// A text of 16 to 63 bytes: ASCII is told 16 bytes at a time (the last 16
+// Indexes for a byte shuffle that moves a vector down by k bytes (the
+// entries from k on), filling with zeros (0x80) from the top.
+constexpr unsigned char down_by[32] = {0,    1,    2,    3,    4,    5,    6,    7,
+                                       8,    9,    10,   11,   12,   13,   14,   15,
+                                       0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                       0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+// The high one of two overlapping loads, moved down by k bytes so that
+// its bytes follow those of the low one.
+inline __m128i moved_down(__m128i high, size_t k) noexcept {
+    return _mm_shuffle_epi8(high, _mm_loadu_si128(reinterpret_cast<const __m128i *>(down_by + k)));
+}
+
+// The n bytes at s (4 <= n < 32) followed by zeros, in registers: two
+// overlapping loads of 4, 8 or 16 bytes, reading only the n bytes.
+inline __m256i short_vector(const unsigned char *s, size_t n) noexcept {
+    if (n >= 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + n - 16));
+        return _mm256_set_m128i(moved_down(high, 32 - n), low);
+    }
+    if (n >= 8) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + n - 8));
+        return _mm256_zextsi128_si256(_mm_unpacklo_epi64(low, moved_down(high, 16 - n)));
+    }
+    const __m128i low = _mm_loadu_si32(s);
+    const __m128i high = _mm_loadu_si32(s + n - 4);
+    return _mm256_zextsi128_si256(_mm_unpacklo_epi32(low, moved_down(high, 8 - n)));
+}
+
+// A text of 4 to 31 bytes, checked in one vector with zeros after it; one
+// with a byte of F8 or above goes to the scalar kernel.
+inline int very_short_text(const unsigned char *s, size_t len) noexcept {
+    const __m256i v = short_vector(s, len);
+    if (_mm256_movemask_epi8(v) == 0) return 1;
+    const __m256i error = defects(v, _mm256_setzero_si256());
+    if (_mm256_testz_si256(error, error)) return 1;
+    if (!_mm256_testz_si256(error, _mm256_set1_epi8(long_lead))) return scalar::utf8_validate(s, len);
+    return 0;
+}
+
+// A text of 32 to 63 bytes: ASCII is told 16 bytes at a time (the last 16
 // overlapping the others); any other text goes to the scalar kernel. That
 // kernel steps through a text of fewer than 32 bytes one byte at a time,
 // so such a text is passed on from its first byte that is not ASCII (a
@@ -270,7 +313,8 @@ int check(const unsigned char *s, size_t len) noexcept {
 }  // namespace
 
 int strutil::unicode::avx2::utf8_validate(const unsigned char *s, size_t len) noexcept {
-    if (len < 16) return scalar::utf8_validate(s, len);
+    if (len < 4) return scalar::utf8_validate(s, len);
+    if (len < 32) return very_short_text(s, len);
     if (len < chunk_bytes) return short_text(s, len);
     const int verdict = check<false>(s, len);
     return verdict >= 0 ? verdict : check<true>(s, len);
