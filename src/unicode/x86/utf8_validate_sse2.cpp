@@ -13,9 +13,10 @@
 // such a byte is checked by the scalar kernel, from the character that
 // reaches into it to the first character that begins at or after its end.
 // The bytes after the last whole chunk are checked as a chunk padded with
-// zeros. Texts shorter than a chunk, where setting the vectors up costs
-// more than it saves, go to the scalar kernel unless 16-byte loads find
-// them all ASCII.
+// zeros. A text of 4 to 31 bytes is gathered into two vectors by two
+// overlapping loads and checked there; one of 32 to 63 bytes goes to the
+// scalar kernel unless 16-byte loads find it all ASCII, and one of fewer
+// than 4 bytes goes to it whole.
 #include <emmintrin.h>
 #include <stddef.h>
 
@@ -156,7 +157,41 @@ inline const unsigned char *boundary_before(const unsigned char *start,
     return p;
 }
 
-// A text of 16 to 63 bytes: ASCII is told 16 bytes at a time (the last 16
+// v moved down by k bytes (0 <= k <= 16), filling with zeros from the top:
+// SSE2 shifts whole vectors by constant counts only, so the two 64-bit
+// halves are shifted by bits and joined.
+inline __m128i moved_down(__m128i v, size_t k) noexcept {
+    const __m128i upper_half = _mm_srli_si128(v, 8);
+    if (k >= 8) return _mm_srl_epi64(upper_half, _mm_cvtsi32_si128(static_cast<int>(8 * (k - 8))));
+    const __m128i low = _mm_srl_epi64(v, _mm_cvtsi32_si128(static_cast<int>(8 * k)));
+    return _mm_or_si128(low, _mm_sll_epi64(upper_half, _mm_cvtsi32_si128(static_cast<int>(64 - 8 * k))));
+}
+
+// A text of 4 to 31 bytes, gathered into two vectors with zeros after it by
+// two overlapping loads of 4, 8 or 16 bytes (reading only its bytes) and
+// checked there; one with a byte of F8 or above goes to the scalar kernel.
+inline int very_short_text(const unsigned char *s, size_t len) noexcept {
+    __m128i v0;
+    __m128i v1 = _mm_setzero_si128();
+    if (len >= 16) {
+        v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        v1 = moved_down(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + len - 16)), 32 - len);
+    } else if (len >= 8) {
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + len - 8));
+        v0 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)),
+                                moved_down(high, 16 - len));
+    } else {
+        const __m128i high = _mm_loadu_si32(s + len - 4);
+        v0 = _mm_unpacklo_epi32(_mm_loadu_si32(s), moved_down(high, 8 - len));
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(v0, v1)) == 0) return 1;
+    if (beyond_rules(_mm_max_epu8(v0, v1))) return scalar::utf8_validate(s, len);
+    __m128i error = defects(v0, _mm_setzero_si128());
+    if (len >= 16) error = _mm_or_si128(error, defects(v1, v0));
+    return all_zero(error) ? 1 : 0;
+}
+
+// A text of 32 to 63 bytes: ASCII is told 16 bytes at a time (the last 16
 // overlapping the others); any other text goes to the scalar kernel. That
 // kernel steps through a text of fewer than 32 bytes one byte at a time,
 // so such a text is passed on from its first byte that is not ASCII (a
@@ -244,7 +279,8 @@ int check(const unsigned char *s, size_t len) noexcept {
 }  // namespace
 
 int strutil::unicode::sse2::utf8_validate(const unsigned char *s, size_t len) noexcept {
-    if (len < 16) return scalar::utf8_validate(s, len);
+    if (len < 4) return scalar::utf8_validate(s, len);
+    if (len < 32) return very_short_text(s, len);
     if (len < chunk_bytes) return short_text(s, len);
     const int verdict = check<false>(s, len);
     return verdict >= 0 ? verdict : check<true>(s, len);
