@@ -21,6 +21,7 @@
 #include <stdint.h>
 
 #include "unicode/kernels.h"
+#include "unicode/utf8_to_ucs2_vector.h"
 
 namespace {
 
@@ -430,35 +431,8 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
 // The kernel on inputs longer than short_input.
 [[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
                                      size_t destcount, size_t *consumed) noexcept {
-    size_t i = 0;
-    size_t o = 0;
-    for (;;) {
-        const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
-        if (room < block_bytes) break;
-        const unsigned char *p = src + i;
-        uint16_t *q = dest + o;
-        const bool stopped = decode_blocks(p, q, p + room);
-        i = static_cast<size_t>(p - src);
-        o = static_cast<size_t>(q - dest);
-        if (!stopped) continue;
-        // The 16 bytes at i need a repair: the scalar kernel takes a window
-        // of them, from the idle state. A sequence cut by the window's end comes
-        // back from its lead byte; one longer than the window (bytes 0xF0 to
-        // 0xFF skipped inside it) leaves the rest of the input to the scalar
-        // kernel.
-        const size_t window = srclen - i < repair_window ? srclen - i : repair_window;
-        size_t taken = 0;
-        const size_t written =
-            scalar::utf8_to_ucs2(src + i, window, dest + o, destcount - o, &taken);
-        if (taken == 0) break;
-        i += taken;
-        o += written;
-    }
-    size_t taken = 0;
-    const size_t written =
-        scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
-    *consumed = i + taken;
-    return o + written;
+    return strutil::unicode::decode_with_scalar_repairs<block_bytes, repair_window, decode_blocks>(
+        src, srclen, dest, destcount, consumed);
 }
 
 }  // namespace
