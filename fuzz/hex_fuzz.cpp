@@ -1,6 +1,7 @@
 // The hex codecs and the bounded digit readers against their plain readings
-// on any bytes: zq_byte2hex and zq_hex2byte on exact-size buffers, the round
-// trip zq_hex2byte(zq_byte2hex(x)) == x, and zq_strtouint and
+// on any bytes: zq_byte2hex and zq_hex2byte (and every codec kernel this CPU
+// runs) on exact-size buffers, the round trip zq_hex2byte(zq_byte2hex(x))
+// == x, and zq_strtouint and
 // zqclib_hexToDecimal for every count up to past the terminator.
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "kernels.h"
 #include "reference/hex_plain.h"
 #include "strutil/format.h"
 
@@ -27,6 +29,12 @@ void check_codecs(const std::string &bytes, std::size_t slack) {
         const std::string want = strutil_ref::byte2hex(raw, n);
         FUZZ_CHECK(std::memcmp(hex.get(), want.data(), 2 * n) == 0);
         FUZZ_CHECK(hex[2 * n] == '\0');
+        for (const auto kernel : strutil_fuzz::byte2hex_kernels()) {
+            std::unique_ptr<char[]> digits(new char[2 * n + 1]);
+            kernel(digits.get(), src.get(), n);
+            FUZZ_CHECK(std::memcmp(digits.get(), want.data(), 2 * n) == 0);
+            FUZZ_CHECK(digits[2 * n] == '\0');
+        }
 
         const auto text = exact_copy(hex.get(), 2 * n);
         std::unique_ptr<unsigned char[]> back(new unsigned char[n + 1]);
@@ -45,6 +53,12 @@ void check_codecs(const std::string &bytes, std::size_t slack) {
     const std::vector<unsigned char> want = strutil_ref::hex2byte(bytes.data(), even);
     FUZZ_CHECK(want.empty() || std::memcmp(out.get(), want.data(), want.size()) == 0);
     FUZZ_CHECK(out[even / 2] == 0);
+    for (const auto kernel : strutil_fuzz::hex2byte_kernels()) {
+        std::unique_ptr<unsigned char[]> bytes_out(new unsigned char[even / 2 + 1]);
+        kernel(bytes_out.get(), text.get(), even / 2);
+        FUZZ_CHECK(want.empty() || std::memcmp(bytes_out.get(), want.data(), want.size()) == 0);
+        FUZZ_CHECK(bytes_out[even / 2] == 0);
+    }
 }
 
 void check_readers(const std::string &bytes) {

@@ -1,4 +1,5 @@
-// zqclib_UCS2toUTF8 against the plain encoder on any unit sequence and any
+// zqclib_UCS2toUTF8, and every encoder kernel this CPU runs, against the
+// plain encoder on any unit sequence and any
 // room: the same bytes and counts, nothing written at or past the returned
 // count, and decoding the full encoding gives the units back.
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "kernels.h"
 #include "strutil/unicode.h"
 #include "unicode/reference.h"
 
@@ -19,17 +21,20 @@ void check_room(const std::uint16_t *src, std::size_t count, std::size_t destsiz
     std::size_t want_consumed = 0;
     const std::size_t want_n = ref::ucs2_to_utf8(src, count, want.data(), destsize,
                                                  &want_consumed);
+    std::vector<strutil::unicode::encode_kernel *> encoders{zqclib_UCS2toUTF8};
+    for (const auto kernel : strutil_fuzz::encoders()) encoders.push_back(kernel);
     // Two fillings, so a stray write of either value still shows.
-    for (const unsigned char fill : {0x00, 0xA5}) {
-        std::unique_ptr<unsigned char[]> dest(new unsigned char[destsize]);
-        std::memset(dest.get(), fill, destsize);
-        std::size_t consumed = ~std::size_t{0};
-        const std::size_t n = zqclib_UCS2toUTF8(src, count, dest.get(), destsize,
-                                                &consumed);
-        FUZZ_CHECK(n == want_n);
-        FUZZ_CHECK(consumed == want_consumed);
-        FUZZ_CHECK(std::memcmp(dest.get(), want.data(), n) == 0);
-        for (std::size_t i = n; i < destsize; ++i) FUZZ_CHECK(dest[i] == fill);
+    for (const auto encode : encoders) {
+        for (const unsigned char fill : {0x00, 0xA5}) {
+            std::unique_ptr<unsigned char[]> dest(new unsigned char[destsize]);
+            std::memset(dest.get(), fill, destsize);
+            std::size_t consumed = ~std::size_t{0};
+            const std::size_t n = encode(src, count, dest.get(), destsize, &consumed);
+            FUZZ_CHECK(n == want_n);
+            FUZZ_CHECK(consumed == want_consumed);
+            FUZZ_CHECK(std::memcmp(dest.get(), want.data(), n) == 0);
+            for (std::size_t i = n; i < destsize; ++i) FUZZ_CHECK(dest[i] == fill);
+        }
     }
 }
 

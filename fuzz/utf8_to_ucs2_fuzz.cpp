@@ -1,4 +1,5 @@
-// zqclib_UTF8toUCS2 against the plain decoder on any bytes and any room, and
+// zqclib_UTF8toUCS2, and every decoder kernel this CPU runs, against the
+// plain decoder on any bytes and any room, and
 // decoding in pieces (each call resuming at src + consumed of the one
 // before) against one call over the whole text.
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "kernels.h"
 #include "strutil/unicode.h"
 #include "unicode/reference.h"
 
@@ -20,16 +22,19 @@ void check_room(const unsigned char *src, std::size_t len, std::size_t destcount
     std::size_t want_consumed = 0;
     const std::size_t want_n = ref::utf8_to_ucs2(src, len, want.data(), destcount,
                                                  &want_consumed);
-    for (const std::uint16_t fill : {0x0000, 0xA5A5}) {
-        std::unique_ptr<std::uint16_t[]> dest(new std::uint16_t[destcount]);
-        std::fill(dest.get(), dest.get() + destcount, fill);
-        std::size_t consumed = ~std::size_t{0};
-        const std::size_t n = zqclib_UTF8toUCS2(src, len, dest.get(), destcount,
-                                                &consumed);
-        FUZZ_CHECK(n == want_n);
-        FUZZ_CHECK(consumed == want_consumed);
-        FUZZ_CHECK(n == 0 || std::memcmp(dest.get(), want.data(), n * 2) == 0);
-        for (std::size_t i = n; i < destcount; ++i) FUZZ_CHECK(dest[i] == fill);
+    std::vector<strutil::unicode::decode_kernel *> decoders{zqclib_UTF8toUCS2};
+    for (const auto kernel : strutil_fuzz::decoders()) decoders.push_back(kernel);
+    for (const auto decode : decoders) {
+        for (const std::uint16_t fill : {0x0000, 0xA5A5}) {
+            std::unique_ptr<std::uint16_t[]> dest(new std::uint16_t[destcount]);
+            std::fill(dest.get(), dest.get() + destcount, fill);
+            std::size_t consumed = ~std::size_t{0};
+            const std::size_t n = decode(src, len, dest.get(), destcount, &consumed);
+            FUZZ_CHECK(n == want_n);
+            FUZZ_CHECK(consumed == want_consumed);
+            FUZZ_CHECK(n == 0 || std::memcmp(dest.get(), want.data(), n * 2) == 0);
+            for (std::size_t i = n; i < destcount; ++i) FUZZ_CHECK(dest[i] == fill);
+        }
     }
 }
 

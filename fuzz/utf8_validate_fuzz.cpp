@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "kernels.h"
 #include "strutil/unicode.h"
 #include "unicode/reference.h"
 
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(valid == 0 || valid == 1);
     FUZZ_CHECK(valid == ref::utf8_validate(src.get(), size));
     FUZZ_CHECK(valid == ref::utf8_wellformed_by_value(src.get(), size));
+    for (const auto kernel : strutil_fuzz::validators()) FUZZ_CHECK(kernel(src.get(), size) == valid);
 
     bool short_forms = true;
     for (std::size_t i = 0; i < size; ++i) short_forms = short_forms && data[i] < 0xF0;
