@@ -28,7 +28,7 @@ target_link_libraries(strutil_lib_flags INTERFACE strutil_warnings)
 
 set(STRUTIL_GROUPS nvp zqconvert strutil unicode)
 set(STRUTIL_OBJECT_TARGETS)
-foreach(group internal ${STRUTIL_GROUPS})
+foreach(group internal ${STRUTIL_GROUPS} kernels)
   file(GLOB group_sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/src/${group}/*.cpp")
   if(NOT group_sources)
@@ -75,9 +75,9 @@ if(STRUTIL_NEON AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)")
       set(STRUTIL_NEON_KERNELS ON)
     endif()
   endforeach()
-  # The run-time kernel choice (src/internal/kernel_choice_*.cpp) sees them.
+  # The kernel tables and the load-time choice (src/kernels) see them.
   if(STRUTIL_NEON_KERNELS)
-    target_compile_definitions(strutil_internal PRIVATE STRUTIL_NEON_KERNELS=1)
+    target_compile_definitions(strutil_kernels PRIVATE STRUTIL_NEON_KERNELS=1)
   endif()
 endif()
 
@@ -122,7 +122,7 @@ if(STRUTIL_TARGET_X86_64)
     target_sources(strutil_${group} PRIVATE ${x86_sources})
     set(STRUTIL_X86_KERNELS ON)
   endforeach()
-  # Every group and the run-time choice (src/internal/kernel_choice_*.cpp)
+  # Every group, the kernel tables and the load-time choice (src/kernels)
   # see the same kernels: a family file and its kernels must agree on how
   # they are reached.
   if(STRUTIL_X86_KERNELS)

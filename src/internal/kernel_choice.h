@@ -7,8 +7,8 @@
 // `chosen` namespace. The pointer starts at the kernel every CPU of the
 // target runs (`baseline`: the scalar kernel on ARM, the SSE2 kernel on
 // x86-64), so a call made before the choice is still right, and is set
-// once, at load time, by the target's chooser (kernel_choice_arm.cpp,
-// kernel_choice_x86.cpp) from what the CPU reports; nothing writes it after
+// once, at load time, by the chooser (src/kernels/choice.cpp) from the
+// family's kernel table and what the CPU reports; nothing writes it after
 // that. Everywhere else the kernel is fixed when the library is compiled
 // (AArch64 always has NEON, x86-64 always has SSE2) and the exported
 // function calls it directly.
@@ -44,8 +44,8 @@
 #if defined(STRUTIL_KERNELS_CHOSEN_ARM)
 namespace strutil::internal {
 
-// Whether the CPU reports NEON: the choice of kernel_choice_arm.cpp, asked
-// again. Calls the C library, so no kernel may call it.
+// Whether the CPU reports NEON (src/kernels/cpu_arm.cpp). Calls the C
+// library, so no kernel may call it.
 bool cpu_reports_neon() noexcept;
 
 }  // namespace strutil::internal
@@ -56,7 +56,7 @@ namespace strutil::internal {
 
 // Whether the CPU reports AVX2 with everything the AVX2 kernels are
 // compiled for (BMI1, BMI2, LZCNT) and an operating system that saves the
-// YMM registers: the choice of kernel_choice_x86.cpp, asked again.
+// YMM registers (src/kernels/cpu_x86.cpp).
 bool cpu_reports_avx2() noexcept;
 
 }  // namespace strutil::internal

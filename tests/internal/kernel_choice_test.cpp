@@ -16,53 +16,19 @@
 #if defined(__x86_64__)
 #include <cpuid.h>
 #endif
-#include "unicode/kernels.h"
-#include "zqconvert/hex_kernels.h"
+#include "kernels/kernel_table.h"
 
 namespace {
 
+namespace kernels = strutil::kernels;
 namespace unicode = strutil::unicode;
 namespace zqconvert = strutil::zqconvert;
 
-#if defined(STRUTIL_NEON_KERNELS)
-#define NEON_KERNEL(name) name
-#else
-#define NEON_KERNEL(name) nullptr
-#endif
-
-#if STRUTIL_KERNELS_SSE2_BASELINE
-#define SSE2_KERNEL(name) name
-#else
-#define SSE2_KERNEL(name) nullptr
-#endif
-
-#if STRUTIL_KERNELS_SSE2_BASELINE && defined(STRUTIL_AVX2_KERNELS)
-#define AVX2_KERNEL(name) name
-#else
-#define AVX2_KERNEL(name) nullptr
-#endif
-
-// The kernels of one function, each null where the build lacks it.
-template <typename F>
-struct Kernels {
-    F *scalar;
-    F *neon;
-    F *sse2;
-    F *avx2;
-};
-
-template <typename F>
-std::string kernel_name(F *active, const Kernels<F> &k) {
-    if (active == k.scalar) return "scalar";
-    if (k.neon != nullptr && active == k.neon) return "neon";
-    if (k.sse2 != nullptr && active == k.sse2) return "sse2";
-    if (k.avx2 != nullptr && active == k.avx2) return "avx2";
-    return "unknown";
+template <typename Fn, size_t N>
+std::string kernel_name(Fn *active, const kernels::kernel<Fn> (&table)[N]) {
+    const kernels::kernel<Fn> *row = kernels::row_of(table, active);
+    return row != nullptr ? row->name : "unknown";
 }
-
-#define KERNELS_OF(type, group, name)                                                \
-    Kernels<group::type>{group::scalar::name, NEON_KERNEL(group::neon::name),        \
-                         SSE2_KERNEL(group::sse2::name), AVX2_KERNEL(group::avx2::name)}
 
 struct Active {
     const char *function;
@@ -71,16 +37,11 @@ struct Active {
 
 std::vector<Active> active_kernels() {
     return {
-        {"utf8_validate", kernel_name(unicode::active::utf8_validate,
-                                      KERNELS_OF(validate_kernel, unicode, utf8_validate))},
-        {"zqclib_UTF8toUCS2", kernel_name(unicode::active::utf8_to_ucs2,
-                                          KERNELS_OF(decode_kernel, unicode, utf8_to_ucs2))},
-        {"zqclib_UCS2toUTF8", kernel_name(unicode::active::ucs2_to_utf8,
-                                          KERNELS_OF(encode_kernel, unicode, ucs2_to_utf8))},
-        {"zq_byte2hex", kernel_name(zqconvert::active::byte2hex,
-                                    KERNELS_OF(encode_kernel, zqconvert, byte2hex))},
-        {"zq_hex2byte", kernel_name(zqconvert::active::hex2byte,
-                                    KERNELS_OF(decode_kernel, zqconvert, hex2byte))},
+        {"utf8_validate", kernel_name(unicode::active::utf8_validate, kernels::utf8_validate_kernels)},
+        {"zqclib_UTF8toUCS2", kernel_name(unicode::active::utf8_to_ucs2, kernels::utf8_to_ucs2_kernels)},
+        {"zqclib_UCS2toUTF8", kernel_name(unicode::active::ucs2_to_utf8, kernels::ucs2_to_utf8_kernels)},
+        {"zq_byte2hex", kernel_name(zqconvert::active::byte2hex, kernels::byte2hex_kernels)},
+        {"zq_hex2byte", kernel_name(zqconvert::active::hex2byte, kernels::hex2byte_kernels)},
     };
 }
 

@@ -1,21 +1,17 @@
-// The kernel choice of an x86-64 build with the AVX2 kernels: made once,
-// when the library is loaded, from the CPU's own report (cpuid) and the
-// register state the operating system saves (xgetbv). On a CPU that reports
-// AVX2, BMI1, BMI2 and LZCNT (the AVX2 kernels are compiled for all four)
-// with YMM state saved, every family's pointer is set to its AVX2 kernel;
-// otherwise the pointers keep the SSE2 kernels they start at. A constructor
-// rather than GNU ifunc, so the library loads on C libraries without ifunc
-// (musl) as well; <cpuid.h> is header-only, so the choice calls nothing.
-// Compiled to nothing on every other target and build.
+// Whether an x86-64 CPU runs the AVX2 kernels: read from the CPU's own
+// report (cpuid) and the register state the operating system saves
+// (xgetbv). The AVX2 kernels are compiled for AVX2, BMI1, BMI2 and LZCNT,
+// so all four must be reported, with YMM state saved. <cpuid.h> is
+// header-only, so the reading calls nothing. Also the load-time choice that
+// follows from it (choice.h). Compiled to nothing on every other target and
+// build.
 #include "internal/kernel_choice.h"
+#include "kernels/choice.h"
 
 #if defined(STRUTIL_KERNELS_CHOSEN_X86)
 
 #include <cpuid.h>
 #include <stdint.h>
-
-#include "unicode/kernels.h"
-#include "zqconvert/hex_kernels.h"
 
 namespace {
 
@@ -39,19 +35,8 @@ uint64_t xcr0() noexcept {
     return static_cast<uint64_t>(hi) << 32 | lo;
 }
 
-// A shared library's constructors run before those of the programs and
-// libraries that link to it, so every call from them already sees the
-// choice; a call before it (from a constructor of a library loaded earlier)
-// runs the SSE2 kernel, which is right on every x86-64 CPU.
-[[gnu::constructor]] void choose_kernels() noexcept {
-    if (!strutil::internal::cpu_reports_avx2()) return;
-    namespace unicode = strutil::unicode;
-    namespace zqconvert = strutil::zqconvert;
-    unicode::chosen::utf8_validate = unicode::avx2::utf8_validate;
-    unicode::chosen::utf8_to_ucs2 = unicode::avx2::utf8_to_ucs2;
-    unicode::chosen::ucs2_to_utf8 = unicode::avx2::ucs2_to_utf8;
-    zqconvert::chosen::byte2hex = zqconvert::avx2::byte2hex;
-    zqconvert::chosen::hex2byte = zqconvert::avx2::hex2byte;
+[[gnu::constructor]] void choose_kernels_at_load() noexcept {
+    strutil::kernels::choose_kernels();
 }
 
 }  // namespace
