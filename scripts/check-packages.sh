@@ -184,6 +184,9 @@ for arch in "${archs[@]}"; do
     done
     depends=$(dpkg-deb -f "$runtime" Depends)
     [[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] || fail "$runtime: Depends: $depends"
+    # docs/packaging.md's table: `libc6 (>= 2.16)` (armel, armhf)
+    [[ $(<docs/packaging.md) =~ \`"$depends"\`\ \(([a-z0-9]+,\ )*"$arch"[,\)] ]] \
+        || fail "docs/packaging.md does not give $arch's Depends: $depends"
     [ "$(dpkg-deb -f "$devel" Depends)" = "libstrutil$major (= $version-1)" ] \
         || fail "$devel: Depends: $(dpkg-deb -f "$devel" Depends)"
     dpkg-deb --ctrl-tarfile "$runtime" | tar -t | grep -v '/$' | sort | tr '\n' ' ' > "$work/control"
