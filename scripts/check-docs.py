@@ -83,7 +83,8 @@ def check_options():
                 not re.search(rf"\b{name}\b", cmake_text):
             problem(doc, f"the options table names {name}, which the build never reads")
     for name in cached - set(rows):
-        if not any(re.search(rf"\b{name}\b", path.read_text()) for path in DOCS if path.exists()):
+        if not any(re.search(rf"(?:\b|-D){name}\b", path.read_text())
+                   for path in DOCS if path.exists()):
             problem(doc, f"the cache variable {name} is documented nowhere")
     return len(rows)
 
@@ -109,13 +110,21 @@ def check_test_steps():
     test_sh = ROOT / "scripts" / "test.sh"
     code = code_lines(test_sh)
     scripts = {p.name for p in (ROOT / "scripts").iterdir()}
-    runs_scripts = {n for n in re.findall(r"\b([\w-]+\.(?:sh|py))\b", code) if n in scripts}
-    runs_scripts.discard("test.sh")
-    documented = {n for n in re.findall(r"\b([\w-]+\.(?:sh|py))\b", steps) if n in scripts}
-    documented.discard("test.sh")
+
+    def named_in(text):
+        return {n for n in re.findall(r"\b([\w-]+\.(?:sh|py))\b", text) if n in scripts} - {"test.sh"}
+
+    runs_scripts = named_in(code)
+    # What those run in turn (check-packages.sh runs package.sh) may be named too.
+    reached, todo = set(runs_scripts), list(runs_scripts)
+    while todo:
+        for name in named_in(code_lines(ROOT / "scripts" / todo.pop())) - reached:
+            reached.add(name)
+            todo.append(name)
+    documented = named_in(steps)
     for name in sorted(runs_scripts - documented):
         problem(doc, f'"The test command" does not name scripts/{name}, which test.sh runs')
-    for name in sorted(documented - runs_scripts):
+    for name in sorted(documented - reached):
         problem(doc, f'"The test command" names scripts/{name}, which test.sh does not run')
     runs = re.search(r"^runs=\(([^)]*)\)", code, re.M)
     if not runs:

@@ -25,7 +25,7 @@ usage: scripts/test.sh [--quick | --help]
             ThreadSanitizer (about 21 minutes on two cores)
   --quick   the docs check, the host preset's build and tests, and the arm
             preset's (armel) under qemu-arm -cpu cortex-a9, the NEON
-            kernels (about 3 minutes from an empty build/ on two cores)
+            kernels (under 2 minutes from an empty build/ on two cores)
   --help    this text
 
 Installs the Debian packages it needs when run as root or with sudo.
