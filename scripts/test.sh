@@ -22,7 +22,7 @@ usage: scripts/test.sh [--quick | --help]
             Haswell and Nehalem CPUs, ASan+UBSan, clang, armel under
             qemu-arm with and without NEON, armhf, arm64), the install,
             package and integrator checks, fuzzing, coverage, valgrind and
-            ThreadSanitizer (about 21 minutes on two cores)
+            ThreadSanitizer (15 to 22 minutes on two cores)
   --quick   the docs check, the host preset's build and tests, and the arm
             preset's (armel) under qemu-arm -cpu cortex-a9, the NEON
             kernels (under 2 minutes from an empty build/ on two cores)
