@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: the host release build natively and on
+# Runs the whole test suite: the docs check (the documents against the
+# headers, the build and the scripts), the host release build natively and on
 # emulated AVX2 and SSE2-only CPUs, ASan+UBSan, clang, the ARMv7-A
 # soft-float build under qemu-arm with and without NEON, and the armhf and
 # arm64 builds under qemu; then the install, package and integrator checks,
