@@ -3,8 +3,8 @@
 # armhf and arm64 with dpkg-buildflags and repacks each package to add what
 # CPack cannot write, Multi-Arch: same; docs/packaging.md):
 #   libstrutil1     the shared object under its SONAME (component runtime);
-#   libstrutil-dev  headers, link-time name, CMake package, pkg-config file
-#                   and manual pages (component devel).
+#   libstrutil-dev  headers, link-time name, static library, CMake package,
+#                   pkg-config file and manual pages (component devel).
 set(STRUTIL_DEB_RUNTIME_NAME "libstrutil${PROJECT_VERSION_MAJOR}")
 set(STRUTIL_DEB_DEVEL_NAME "libstrutil-dev")
 set(STRUTIL_DEB_MAINTAINER
@@ -42,6 +42,26 @@ foreach(component runtime devel)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${STRUTIL_DEB_${upper}_NAME}
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
+
+# The -dev package's libstrutil.a comes from a second tree of the same
+# sources and flags built with BUILD_SHARED_LIBS=OFF (scripts/package.sh
+# builds it and names it here). The CMake package and the .pc file of the
+# -dev package still describe the shared object; `-static` or
+# `-Wl,-Bstatic -lstrutil` picks the archive.
+set(STRUTIL_DEB_STATIC_LIBRARY "" CACHE FILEPATH
+    "libstrutil.a of a BUILD_SHARED_LIBS=OFF tree, for the -dev package")
+if(STRUTIL_DEB_STATIC_LIBRARY)
+  install(FILES "${STRUTIL_DEB_STATIC_LIBRARY}" DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          COMPONENT devel EXCLUDE_FROM_ALL)
+endif()
+
+# The source package is the one the changelog names; it has no homepage to
+# record (project() gives none: CPack would take HOMEPAGE_URL from there).
+file(STRINGS "${PROJECT_SOURCE_DIR}/packaging/debian/changelog" deb_first_line LIMIT_COUNT 1)
+if(NOT deb_first_line MATCHES "^([a-z0-9][a-z0-9.+-]+) \\(")
+  message(FATAL_ERROR "packaging/debian/changelog: no source package in '${deb_first_line}'")
+endif()
+set(STRUTIL_DEB_SOURCE "${CMAKE_MATCH_1}")
 
 # The run-time package's symbols file: every export at the version node,
 # each present since this major version's first release, and the package
@@ -81,6 +101,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${STRUTIL_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SOURCE "${STRUTIL_DEB_SOURCE}")
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${STRUTIL_DEB_ARCHITECTURE}")
 
 # Descriptions: the synopsis, then lines of the extended description (CPack
@@ -97,8 +118,8 @@ string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION
        "${deb_about}\nThis package contains the shared library.")
 string(CONCAT CPACK_DEBIAN_DEVEL_DESCRIPTION
        "text utilities for C: development files\n"
-       "${deb_about}\nThis package contains the headers, the CMake package,\n"
-       "the pkg-config file and the manual pages.")
+       "${deb_about}\nThis package contains the headers, the static library, the CMake\n"
+       "package, the pkg-config file and the manual pages.")
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${STRUTIL_DEB_RUNTIME_NAME})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)

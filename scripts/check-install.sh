@@ -15,15 +15,17 @@
 #     and the C++ ones (find_package), linked statically;
 #   - the manual pages: in step with the headers, clean for groff, and found
 #     by man under every function name.
-# Needs the host and arm trees that scripts/test.sh builds (build/host,
-# build/arm).
+# Uses the host and arm preset trees that scripts/test.sh builds (build/host,
+# build/arm); run alone, it configures a missing one and brings the library
+# and manual pages of both up to date (nothing to do after scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 host_tree=build/host
 arm_tree=build/arm
-for tree in "$host_tree" "$arm_tree"; do
-    [ -f "$tree/libstrutil.so" ] || { echo "error: build $tree first (scripts/test.sh)" >&2; exit 1; }
+for preset in host arm; do
+    [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$(nproc)" --target strutil strutil_man >/dev/null
 done
 
 work=$(mktemp -d)

@@ -3,19 +3,23 @@
 # and their users meet them (docs/packaging.md):
 #   - scripts/package.sh with lintian --pedantic -I -E (only the tags that
 #     packaging/lintian-expected explains);
-#   - reproducible: the same sources copied elsewhere build the same bytes;
+#   - reproducible: the same sources, copied into another git repository
+#     with group-writable files and packaged under umask 002, build the same
+#     bytes; every archive time is the changelog entry's date;
 #   - the flags: every object compiled with the toolchain file's flags and
 #     dpkg-buildflags' hardening; hardening-check on every packaged library;
 #     the Unicode objects without stack protector and calling nothing;
 #   - the packaged ARM libraries are ARMv7 code, and the ARM
 #     instruction-count check passes on the library taken out of the armel
 #     package;
-#   - the control data: Architecture, Multi-Arch: same, Depends, shlibs,
-#     symbols (as dpkg-gensymbols reads the library), triggers and no
-#     maintainer scripts, and the file lists;
+#   - the control data: Architecture, Multi-Arch: same, Source, Depends,
+#     shlibs, symbols (as dpkg-gensymbols reads the library), triggers and no
+#     maintainer scripts, the file lists and modes, and the -dev package's
+#     libstrutil.a exporting only the public names;
 #   - all eight packages installed side by side by dpkg into a sandbox, and a
 #     C program built against each architecture's library there and run
-#     (ARM under qemu);
+#     (ARM under qemu), linked once with the shared and once with the static
+#     library;
 #   - the exported ABI of the four packaged libraries against abi/.
 # Builds what it checks (the package trees, and the arm preset's benchmark);
 # needs the cross toolchains, qemu-user, devscripts, lintian and
@@ -29,11 +33,9 @@ trap 'rm -rf "$work"' EXIT
 export PKG_CONFIG_LIBDIR=  # only the .pc files named below
 version=$(sed -n 's/^project(strutil VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 major=${version%%.*}
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/debian/changelog -STimestamp)
-fi
-export SOURCE_DATE_EPOCH
+# The packages as package.sh makes them by default: dated by the changelog.
+unset SOURCE_DATE_EPOCH
+changelog_time=$(dpkg-parsechangelog -l packaging/debian/changelog -STimestamp)
 
 step() { echo; echo "--- $*"; }
 fail() { echo "check-packages: $*" >&2; exit 1; }
@@ -56,17 +58,25 @@ start=$SECONDS
 bash scripts/package.sh
 echo "built and checked by lintian in $((SECONDS - start)) s"
 
-step "reproducible: the sources copied elsewhere build the same packages"
+step "reproducible: the sources copied into another git repository, umask 002, build the same packages"
 start=$SECONDS
-clone=$work/clone
+# An enclosing repository whose last commit is of another date, and files
+# and a umask as a group-shared checkout has them.
+outer=$work/outer
+clone=$outer/libstrutil
 mkdir -p "$clone"
+git -C "$outer" init -q
+GIT_COMMITTER_DATE=2001-02-03T04:05:06Z git -C "$outer" -c user.name=outer \
+    -c user.email=outer@example.org commit -q --allow-empty \
+    --date=2001-02-03T04:05:06Z -m "an enclosing repository"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z --cached --others --exclude-standard |
         tar --null -T - -cf - | tar -xf - -C "$clone"
 else
     tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$clone"
 fi
-(cd "$clone" && bash scripts/package.sh --no-lintian >/dev/null)
+chmod -R g+w "$clone"
+(cd "$clone" && umask 002 && bash scripts/package.sh --no-lintian >/dev/null)
 for arch in "${archs[@]}"; do
     for name in "libstrutil$major" libstrutil-dev; do
         cmp "$(deb "$arch" "$name")" "$clone/$(deb "$arch" "$name")" ||
@@ -74,8 +84,18 @@ for arch in "${archs[@]}"; do
     done
 done
 (cd build && sha256sum deb-*/packages/*.deb)
-echo "second build from $clone: all eight packages byte-identical" \
-     "(SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH; $((SECONDS - start)) s)"
+echo "second build from $clone (umask 002, inside a repository last committed" \
+     "2001-02-03): all eight packages byte-identical ($((SECONDS - start)) s)"
+for arch in "${archs[@]}"; do
+    for name in "libstrutil$major" libstrutil-dev; do
+        # tar -tv --full-time --utc: mode owner size date time name
+        dates=$(dpkg-deb --fsys-tarfile "$(deb "$arch" "$name")" |
+                tar -tv --full-time --utc | awk '{print $4 " " $5}' | sort -u)
+        [ "$dates" = "$(date -u -d "@$changelog_time" '+%F %T')" ] ||
+            fail "$(deb "$arch" "$name"): file times $dates, not the changelog's"
+    done
+done
+echo "every file dated $(date -u -d "@$changelog_time" '+%F %T') UTC, the changelog entry's date"
 
 step "flags and hardening"
 for arch in "${archs[@]}"; do
@@ -155,9 +175,18 @@ for arch in "${archs[@]}"; do
     for p in "$runtime" "$devel"; do
         [ "$(dpkg-deb -f "$p" Architecture)" = "$arch" ] || fail "$p: Architecture"
         [ "$(dpkg-deb -f "$p" Multi-Arch)" = same ] || fail "$p: Multi-Arch"
+        [ "$(dpkg-deb -f "$p" Source)" = "$(dpkg-parsechangelog -l packaging/debian/changelog -SSource)" ] \
+            || fail "$p: Source: $(dpkg-deb -f "$p" Source)"
+        # Directories 0755, files 0644 but the shared object's 0755.
+        odd=$(dpkg-deb --contents "$p" |
+              awk '!/^(drwxr-xr-x|-rw-r--r--|lrwxrwxrwx) / && !/^-rwxr-xr-x .*\/libstrutil\.so\.[0-9.]*$/')
+        [ -z "$odd" ] || fail "$p: modes: $odd"
     done
     depends=$(dpkg-deb -f "$runtime" Depends)
     [[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] || fail "$runtime: Depends: $depends"
+    # docs/packaging.md's table: `libc6 (>= 2.16)` (armel, armhf)
+    [[ $(<docs/packaging.md) =~ \`"$depends"\`\ \(([a-z0-9]+,\ )*"$arch"[,\)] ]] \
+        || fail "docs/packaging.md does not give $arch's Depends: $depends"
     [ "$(dpkg-deb -f "$devel" Depends)" = "libstrutil$major (= $version-1)" ] \
         || fail "$devel: Depends: $(dpkg-deb -f "$devel" Depends)"
     dpkg-deb --ctrl-tarfile "$runtime" | tar -t | grep -v '/$' | sort | tr '\n' ' ' > "$work/control"
@@ -183,13 +212,20 @@ for arch in "${archs[@]}"; do
         "./usr/share/doc/libstrutil$major/copyright" | sort | diff - "$work/runtime" \
         || fail "$runtime: contents differ"
     dpkg-deb --contents "$devel" | awk '{print $6}' > "$work/devel"
-    for f in "./usr/lib/$t/libstrutil.so" "./usr/lib/$t/pkgconfig/strutil.pc" \
+    for f in "./usr/lib/$t/libstrutil.so" "./usr/lib/$t/libstrutil.a" "./usr/lib/$t/pkgconfig/strutil.pc" \
              "./usr/lib/$t/cmake/strutil/strutilConfigVersion.cmake" \
              ./usr/include/strutil.h ./usr/include/strutil/version.h \
              ./usr/share/man/man3/strutil_nvp.3.gz ./usr/share/man/man3/nvp_find.3.gz; do
         grep -qx "$f" "$work/devel" || fail "$devel: no $f"
     done
     ! grep -q 'libstrutil\.so\.' "$work/devel" || fail "$devel holds the shared object"
+    rm -rf "$work/dev" && dpkg-deb -x "$devel" "$work/dev"
+    tree=build/deb-$arch
+    cmake -DNM="$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$tree/CMakeCache.txt")" \
+          -DAR="$(sed -n 's/^CMAKE_AR:FILEPATH=//p' "$tree/CMakeCache.txt")" \
+          -DLIBRARY="$work/dev/usr/lib/$t/libstrutil.a" -DEXPORTS_DIR="$PWD/exports" \
+          -DSOURCE_DIR="$PWD" -DBINARY_DIR="$PWD/$tree/static" \
+          -P tests/frame/check_static_library.cmake | sed 's/^-- / libstrutil.a: /'
     echo "$arch: Multi-Arch: same; libstrutil$major Depends: $depends; shlibs, symbols, ldconfig trigger, no maintainer scripts"
 done
 
@@ -230,6 +266,16 @@ for arch in "${archs[@]}"; do
     [ "$loaded" = "$libdir/libstrutil.so.$major" ] || fail "$arch consumer loads $loaded"
     echo "$arch consumer ($(file -b "$work/consumer_$arch" | cut -d, -f1-2)), against the sandboxed library:"
     run_on "$arch" LC_ALL=C "$work/consumer_$arch"
+    # The same program linked with the -dev package's libstrutil.a.
+    "$cc" -std=c99 -Wall -Wextra -pedantic -Werror \
+          "-DEXPECTED_VERSION=\"$version\"" -I"$sandbox/root/usr/include" \
+          tests/consumer/consumer.c -o "$work/consumer_static_$arch" \
+          -L"$libdir" -Wl,-Bstatic -lstrutil -Wl,-Bdynamic
+    ! readelf -d "$work/consumer_static_$arch" | grep -q 'NEEDED.*libstrutil' \
+        || fail "$arch: the program linked with libstrutil.a needs libstrutil.so"
+    run_on "$arch" LC_ALL=C "$work/consumer_static_$arch" >/dev/null \
+        || fail "$arch: the program linked with libstrutil.a failed"
+    echo "$arch consumer linked with the sandboxed libstrutil.a: runs, needs no libstrutil.so"
 done
 
 step "ABI of the packaged libraries against abi/"

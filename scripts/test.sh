@@ -1,13 +1,46 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: the host release build natively and on
+# Runs the whole test suite: the docs check (the documents against the
+# headers, the build and the scripts), the host release build natively and on
 # emulated AVX2 and SSE2-only CPUs, ASan+UBSan, clang, the ARMv7-A
 # soft-float build under qemu-arm with and without NEON, and the armhf and
 # arm64 builds under qemu; then the install, package and integrator checks,
 # fuzzing, coverage, valgrind and ThreadSanitizer. Installs the Debian
 # packages it needs when run as root or with sudo; otherwise names them and
 # stops. Each step's banner shows the time since the start.
+#
+#   scripts/test.sh           # everything (CI)
+#   scripts/test.sh --quick   # the contributor's loop: docs, host, armel with NEON
+#   scripts/test.sh --help
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() {
+    cat <<'EOF'
+usage: scripts/test.sh [--quick | --help]
+
+  (none)    the whole check, as CI runs it: the docs check, every preset
+            suite on every kernel path (host natively and on emulated
+            Haswell and Nehalem CPUs, ASan+UBSan, clang, armel under
+            qemu-arm with and without NEON, armhf, arm64), the install,
+            package and integrator checks, fuzzing, coverage, valgrind and
+            ThreadSanitizer (15 to 22 minutes on two cores)
+  --quick   the docs check, the host preset's build and tests, and the arm
+            preset's (armel) under qemu-arm -cpu cortex-a9, the NEON
+            kernels (under 2 minutes from an empty build/ on two cores)
+  --help    this text
+
+Installs the Debian packages it needs when run as root or with sudo.
+Each step alone: docs/testing.md; the contributor's loop: CONTRIBUTING.md.
+EOF
+}
+quick=0
+case ${1:-} in
+    "") ;;
+    --quick) quick=1 ;;
+    -h|--help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { usage >&2; exit 2; }
 
 packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
           g++-arm-linux-gnueabihf g++-aarch64-linux-gnu
@@ -19,6 +52,12 @@ comma_locale=de_DE.UTF-8
 packages+=(pkg-config dpkg-dev file lintian abigail-tools man-db groff-base python3)
 # The Debian package checks (scripts/check-packages.sh): hardening-check.
 packages+=(devscripts)
+
+# The quick tier needs only the host and armel suites' packages.
+if [ "$quick" -eq 1 ]; then
+    packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
+              qemu-user googletest libbenchmark-dev libicu-dev locales python3)
+fi
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -69,8 +108,13 @@ run_emulated() {
 # the kernel-choice test fails unless the kernels of STRUTIL_EXPECT_KERNELS
 # ran. The host suite runs natively and then under qemu-x86_64 on Haswell
 # (AVX2) and Nehalem (SSE2 only), whatever CPU this machine has.
-for run in host host:Haswell:avx2 host:Nehalem:sse2 host-sanitize host-clang \
-           arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64; do
+runs=(host host:Haswell:avx2 host:Nehalem:sse2 host-sanitize host-clang
+      arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64)
+[ "$quick" -eq 0 ] || runs=(host arm:cortex-a9:neon)
+banner "docs in step with the code (scripts/gen-man.py --check, scripts/check-docs.py)"
+python3 scripts/gen-man.py --check
+python3 scripts/check-docs.py
+for run in "${runs[@]}"; do
     IFS=: read -r preset cpu kernels <<<"$run"
     banner "$preset${cpu:+ on $cpu}"
     cmake --preset "$preset" >/dev/null
@@ -87,6 +131,14 @@ for run in host host:Haswell:avx2 host:Nehalem:sse2 host-sanitize host-clang \
     n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
     passed=$((passed + ${n:-0}))
 done
+if [ "$quick" -eq 1 ]; then
+    rm -rf "$log_dir"
+    echo
+    echo "quick: docs in step; host and armel (cortex-a9, NEON kernels) green"
+    echo "total: $passed passed, 0 failed; $((SECONDS / 60)) min $((SECONDS % 60)) s"
+    echo "(scripts/test.sh without --quick runs every suite and check)"
+    exit 0
+fi
 banner "install and consumers (scripts/check-install.sh)"
 bash scripts/check-install.sh
 banner "Debian packages, and ARM instruction counts of the packaged library (scripts/check-packages.sh)"
