@@ -11,6 +11,10 @@
 #              contrib/buildroot/libstrutil with BR2_STATIC_LIBS: Unix
 #              Makefiles, BUILD_SHARED_LIBS=OFF, DESTDIR install into a
 #              staging tree, a static program linked against it;
+#   lto        the Buildroot build for the host with -flto in the
+#              environment's flags: the archive must still hold machine code
+#              with only the public names, and C programs linked with -flto
+#              by gcc and by clang must use it;
 #   clang      the Yocto build for the host with clang;
 #   add_subdirectory and FetchContent (from an archive of this checkout, no
 #              network): tests/consumer/embed, gcc with the shared library,
@@ -174,6 +178,22 @@ build_c_consumer "$work/staging/usr/lib/pkgconfig" "$work/consumer_arm_static" a
 [[ $(file "$work/consumer_arm_static") == *"statically linked"* ]] || fail "the static consumer is not static"
 qemu-arm "$work/consumer_arm_static"
 echo "buildroot: one object exporting only the public names, a static ARM program runs"
+
+step "LTO: host, static, -flto in the environment's flags (gcc); consumers linked with -flto by gcc and clang"
+b=$work/lto-build
+CFLAGS="$CFLAGS -flto=auto" CXXFLAGS="$CXXFLAGS -flto=auto" LDFLAGS="$LDFLAGS -flto=auto" \
+    build_quiet "$work/lto.log" buildroot_cmake "$b" "$gcc_toolchain" OFF
+build_quiet "$work/lto-build.log" make -C "$b" -j "$jobs"
+make -C "$b" DESTDIR="$work/lto-staging" install/fast > /dev/null
+archive=$work/lto-staging/usr/lib/libstrutil.a
+cmake -DNM=nm -DAR=ar -DLIBRARY="$archive" -DEXPORTS_DIR="$root/exports" \
+      -DSOURCE_DIR="$root" -DBINARY_DIR="$work" -P tests/frame/check_static_library.cmake
+for cc in gcc clang; do
+    build_c_consumer "$work/lto-staging/usr/lib/pkgconfig" "$work/consumer_lto_$cc" "$cc" -O2 -flto
+    ! grep -q libstrutil <<< "$(readelf -d "$work/consumer_lto_$cc")" || fail "the $cc LTO consumer needs a shared libstrutil"
+    "$work/consumer_lto_$cc"
+done
+echo "LTO: the archive holds machine code exporting only the public names; gcc and clang LTO programs link it"
 
 step "clang: host, shared, Ninja, DESTDIR install"
 b=$work/clang-build
