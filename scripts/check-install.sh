@@ -2,9 +2,9 @@
 # Checks libstrutil as its users meet it, from the installed tree only:
 #   - build options: BUILD_TESTING on by default (a clear error without the
 #     GoogleTest sources), OFF builds the library and example alone and
-#     STRUTIL_BUILD_TESTS=OFF still overrides it; -Werror only with
-#     STRUTIL_WERROR; the tests' archive of internal objects built only for
-#     tests;
+#     STRUTIL_BUILD_TESTS=OFF still overrides it; Release without a build
+#     type; -Werror only with STRUTIL_WERROR; the tests' archive of internal
+#     objects built only for tests;
 #   - `cmake --install --prefix`, DESTDIR and a moved prefix, each used by a
 #     C99 program through pkg-config and a C++98/11/20 one through
 #     find_package(strutil 1.0), which must refuse other versions;
@@ -67,6 +67,8 @@ grep -q 'BUILD_TESTING=OFF' "$work/plain.log" || { cat "$work/plain.log"; fail "
 cmake -S . -B "$work/plain" -G Ninja --no-warn-unused-cli -DSTRUTIL_GTEST_SOURCE_DIR="$work/none" -DBUILD_TESTING=OFF >/dev/null \
     || fail "a configure with BUILD_TESTING=OFF without GoogleTest failed"
 [ ! -e "$work/plain/tests" ] || fail "BUILD_TESTING=OFF still configures tests"
+grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$work/plain/CMakeCache.txt" \
+    || fail "a configure without a build type did not default to Release"
 ninja -C "$work/plain" -t commands > "$work/plain.commands"
 ! grep -q -- '-Werror' "$work/plain.commands" || fail "-Werror on by default"
 ! grep -q 'libstrutil_static\.a' "$work/plain.commands" \
@@ -78,7 +80,8 @@ ninja -C "$work/options" -t commands > "$work/options.commands"
 grep -q -- '-Werror' "$work/options.commands" || fail "STRUTIL_WERROR=ON compiles without -Werror"
 grep -q 'libstrutil_static\.a' "$host_tree/build.ninja" || fail "tests lost the static archive"
 echo "default configure without GoogleTest: refused, naming -DBUILD_TESTING=OFF;"
-echo "BUILD_TESTING=OFF: library and example only, no -Werror; STRUTIL_BUILD_TESTS=OFF overrides;"
+echo "BUILD_TESTING=OFF: library and example only, Release by default, no -Werror;"
+echo "STRUTIL_BUILD_TESTS=OFF overrides;"
 echo "STRUTIL_WERROR=ON: -Werror; tests' static archive only with tests"
 
 step "install into a temporary prefix"
