@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds libstrutil as embedded integrators do, without touching its CMake
 # files, and checks what they get. Run by scripts/test.sh; needs the packages
-# that script installs (cross g++, clang, qemu-user, pkg-config).
+# that script installs (cross g++, clang, qemu-user, pkg-config, musl-tools).
 #
 #   yocto      the library for ARMv7-A soft-float (arm-linux-gnueabi) as
 #              Yocto's cmake class builds contrib/yocto/libstrutil_1.0.0.bb:
@@ -19,6 +19,10 @@
 #   add_subdirectory and FetchContent (from an archive of this checkout, no
 #              network): tests/consumer/embed, gcc with the shared library,
 #              clang with the static one;
+#   musl       the Yocto build for the host with musl-gcc (musl-tools): the
+#              library needs only musl's libc.so; C programs (the consumer,
+#              the C API test, the example) run on it, and a contract
+#              violation aborts with musl's assertion line;
 #   big-endian a configure for a big-endian target (mips, clang), which must
 #              stop with a clear message.
 # Each library build must be free of compiler warnings, carry the
@@ -82,13 +86,13 @@ clang_toolchain=$(toolchain_file host-clang x86_64 clang clang++)
 
 # The build classes' own arguments: Yocto's cmake class (then
 # EXTRA_OECMAKE) and Buildroot's cmake-package (then <PKG>_CONF_OPTS).
-yocto_cmake() {  # build-dir toolchain-file
+yocto_cmake() {  # build-dir toolchain-file [more cmake arguments]
     cmake -S "$root" -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$2" \
           -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include \
           -DCMAKE_INSTALL_DATAROOTDIR=share -DCMAKE_INSTALL_SO_NO_EXE=0 \
           -DCMAKE_NO_SYSTEM_FROM_IMPORTED=1 -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON \
-          -DFETCHCONTENT_FULLY_DISCONNECTED=ON "${yocto_args[@]}" -Wno-dev
+          -DFETCHCONTENT_FULLY_DISCONNECTED=ON "${yocto_args[@]}" "${@:3}" -Wno-dev
 }
 buildroot_cmake() {  # build-dir toolchain-file shared(ON/OFF)
     cmake -S "$root" -B "$1" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$2" \
@@ -242,6 +246,43 @@ done | tar --null -T - --transform 's,^,strutil/,' -czf "$work/strutil-src.tar.g
 embed fetchcontent "$clang_toolchain" OFF -DSTRUTIL_VIA=fetchcontent \
       -DSTRUTIL_URL="$work/strutil-src.tar.gz"
 echo "FetchContent: only strutil::strutil came in; a static program runs, no build path in the archive"
+
+# musl's assertion routine prints its own line: "Assertion failed: <check>
+# (<file>: <function>: <line>)", then aborts.
+step "musl: musl-gcc, host, shared; C programs through the staged strutil.pc"
+musl_toolchain=$(toolchain_file musl x86_64 musl-gcc musl-gcc)
+b=$work/musl-build
+build_quiet "$work/musl.log" yocto_cmake "$b" "$musl_toolchain"
+build_quiet "$work/musl-build.log" cmake --build "$b" -j "$jobs"
+DESTDIR=$work/image-musl cmake --build "$b" --target install > /dev/null
+lib=$work/image-musl/usr/lib/libstrutil.so.$version
+check_tree "$b" nm
+cmake -DNM=nm -DREADELF=readelf -DLIBRARY="$lib" -DC_LIBRARY=libc.so -DEXPORTS_DIR="$root/exports" \
+      -DSOURCE_DIR="$root" -DBINARY_DIR="$work" -P tests/frame/check_library.cmake
+build_c_consumer "$work/image-musl/usr/lib/pkgconfig" "$work/consumer_musl" musl-gcc \
+    "-Wl,-rpath,$work/image-musl/usr/lib"
+musl_program() {  # source output: the C11 program linked against the staged library
+    # shellcheck disable=SC2046
+    musl-gcc -std=c11 -Wall -Wextra -pedantic -Werror \
+        $(PKG_CONFIG_PATH=$work/image-musl/usr/lib/pkgconfig pkg-config --cflags strutil) "$1" -o "$2" \
+        $(PKG_CONFIG_PATH=$work/image-musl/usr/lib/pkgconfig pkg-config --libs strutil) \
+        "-Wl,-rpath,$work/image-musl/usr/lib"
+}
+musl_program tests/frame/c_api_test.c "$work/c_api_musl"
+musl_program examples/demo.c "$work/demo_musl"
+musl_program tests/consumer/contract_abort.c "$work/contract_musl"
+for program in "$work/consumer_musl" "$work/c_api_musl" "$work/demo_musl"; do
+    grep -q 'ld-musl' <<< "$(readelf -l "$program")" || fail "$program does not run on musl's loader"
+    "$program" > "$work/musl-run.log" || { cat "$work/musl-run.log"; fail "$program failed on musl"; }
+done
+head -1 "$work/musl-run.log"
+status=0
+{ "$work/contract_musl" > /dev/null 2> "$work/contract.err"; } 2> /dev/null || status=$?
+[ "$status" = 134 ] || fail "the contract violation on musl ended with status $status, not SIGABRT"
+grep -Eqx 'Assertion failed: zq_isint\(s\) \(src/zqconvert/[a-z_]+\.cpp: zq_toint: [0-9]+\)' \
+    "$work/contract.err" || { cat "$work/contract.err"; fail "musl's assertion line not as documented"; }
+cat "$work/contract.err"
+echo "musl: no warnings, only libc.so needed, consumers run; a contract violation aborts with musl's line"
 
 step "a big-endian target is refused at configure time"
 be_toolchain=$(toolchain_file mips mips clang clang++)

@@ -25,6 +25,8 @@ comma_locale=de_DE.UTF-8
 packages+=(pkg-config dpkg-dev file lintian abigail-tools man-db groff-base python3)
 # The Debian package checks (scripts/check-packages.sh): hardening-check.
 packages+=(devscripts)
+# The integrator checks' musl build (scripts/check-integrator.sh): musl-gcc.
+packages+=(musl-tools)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"
