@@ -155,6 +155,9 @@ python3 scripts/gen-man.py --check
 for page in man/*.3; do
     groff -ww -z -man "$page" 2>&1 | { ! grep .; } || fail "groff warns on $page"
     LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null | { ! grep .; } || fail "man warns on $page"
+    # A backtick shows only in an assertion message's own quote (`check').
+    ticks=$(MANWIDTH=200 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep '`' | grep -v 'Assertion `[^`]*'"'" || true)
+    [ -z "$ticks" ] || fail "$page shows a backtick: $(head -1 <<< "$ticks")"
 done
 mandir=$work/moved/share/man
 for name in $(cat exports/*.txt) strutil_nvp strutil_number strutil_format strutil_edit strutil_unicode; do
