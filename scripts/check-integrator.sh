@@ -134,13 +134,20 @@ check_paths() {  # file readelf
     [ "$dirs" = build ] || fail "$1: DW_AT_comp_dir: $dirs"
 }
 
-# C consumer through the staged pkg-config file: pc-dir output compiler [ldflags...]
+# pkg-config as the build systems run it for a staging tree (the root the
+# library was installed into with DESTDIR, prefix /usr): staging-root args...
+staged_pkg_config() {
+    local root_dir=$1; shift
+    PKG_CONFIG_SYSROOT_DIR=$root_dir PKG_CONFIG_PATH=$root_dir/usr/lib/pkgconfig pkg-config "$@" strutil
+}
+
+# C consumer through the staged pkg-config file: staging-root output compiler [ldflags...]
 build_c_consumer() {
-    local pc=$1 out=$2 cc=$3; shift 3
+    local staging=$1 out=$2 cc=$3; shift 3
     # shellcheck disable=SC2046
     "$cc" -std=c99 -Wall -Wextra -pedantic -Werror "-DEXPECTED_VERSION=\"$version\"" \
-          $(PKG_CONFIG_PATH=$pc pkg-config --cflags strutil) tests/consumer/consumer.c \
-          -o "$out" $(PKG_CONFIG_PATH=$pc pkg-config --libs strutil) "$@"
+          $(staged_pkg_config "$staging" --cflags) tests/consumer/consumer.c \
+          -o "$out" $(staged_pkg_config "$staging" --libs) "$@"
 }
 
 step "yocto: arm-linux-gnueabi, shared, Ninja, DESTDIR install"
@@ -156,9 +163,13 @@ for f in "libstrutil.so.$version" libstrutil.so.1 libstrutil.so pkgconfig/struti
 done
 check_tree "$b" arm-linux-gnueabi-nm
 check_paths "$lib" arm-linux-gnueabi-readelf
+# The .pc file names /usr, so pkg-config prints no system directory; the
+# staging tree comes in through PKG_CONFIG_SYSROOT_DIR.
+flags=$(PKG_CONFIG_PATH=$work/image/usr/lib/pkgconfig pkg-config --cflags --libs strutil)
+[[ $flags =~ ^-lstrutil\ *$ ]] || fail "strutil.pc under /usr gives: $flags"
 grep -q 'Tag_CPU_arch: v7' <<< "$(arm-linux-gnueabi-readelf -A "$lib")" || fail "$lib: not ARMv7 code"
 grep -q 'BIND_NOW\|FLAGS.*NOW' <<< "$(arm-linux-gnueabi-readelf -d "$lib")" || fail "$lib: LDFLAGS (-z now) not applied"
-build_c_consumer "$work/image/usr/lib/pkgconfig" "$work/consumer_arm" arm-linux-gnueabi-gcc \
+build_c_consumer "$work/image" "$work/consumer_arm" arm-linux-gnueabi-gcc \
     $arm_flags "-Wl,-rpath,$work/image/usr/lib"
 qemu-arm -L /usr/arm-linux-gnueabi "$work/consumer_arm"
 echo "yocto: ARMv7, BIND_NOW, no build path, DW_AT_comp_dir build, Unicode objects call nothing"
@@ -177,7 +188,7 @@ cmake -DNM=arm-linux-gnueabi-nm -DAR=arm-linux-gnueabi-ar -DLIBRARY="$archive" \
       -DEXPORTS_DIR="$root/exports" -DSOURCE_DIR="$root" -DBINARY_DIR="$work" \
       -P tests/frame/check_static_library.cmake
 check_paths "$archive" arm-linux-gnueabi-readelf
-build_c_consumer "$work/staging/usr/lib/pkgconfig" "$work/consumer_arm_static" arm-linux-gnueabi-gcc \
+build_c_consumer "$work/staging" "$work/consumer_arm_static" arm-linux-gnueabi-gcc \
     $arm_flags -static
 [[ $(file "$work/consumer_arm_static") == *"statically linked"* ]] || fail "the static consumer is not static"
 qemu-arm "$work/consumer_arm_static"
@@ -193,7 +204,7 @@ archive=$work/lto-staging/usr/lib/libstrutil.a
 cmake -DNM=nm -DAR=ar -DLIBRARY="$archive" -DEXPORTS_DIR="$root/exports" \
       -DSOURCE_DIR="$root" -DBINARY_DIR="$work" -P tests/frame/check_static_library.cmake
 for cc in gcc clang; do
-    build_c_consumer "$work/lto-staging/usr/lib/pkgconfig" "$work/consumer_lto_$cc" "$cc" -O2 -flto
+    build_c_consumer "$work/lto-staging" "$work/consumer_lto_$cc" "$cc" -O2 -flto
     ! grep -q libstrutil <<< "$(readelf -d "$work/consumer_lto_$cc")" || fail "the $cc LTO consumer needs a shared libstrutil"
     "$work/consumer_lto_$cc"
 done
@@ -208,7 +219,7 @@ lib=$work/image-clang/usr/lib/libstrutil.so.$version
 check_tree "$b" nm
 check_paths "$lib" readelf
 grep -q 'BIND_NOW\|FLAGS.*NOW' <<< "$(readelf -d "$lib")" || fail "$lib: LDFLAGS (-z now) not applied"
-build_c_consumer "$work/image-clang/usr/lib/pkgconfig" "$work/consumer_clang" clang \
+build_c_consumer "$work/image-clang" "$work/consumer_clang" clang \
     "-Wl,-rpath,$work/image-clang/usr/lib"
 "$work/consumer_clang"
 echo "clang: no warnings, no build path, Unicode objects call nothing"
@@ -259,13 +270,13 @@ lib=$work/image-musl/usr/lib/libstrutil.so.$version
 check_tree "$b" nm
 cmake -DNM=nm -DREADELF=readelf -DLIBRARY="$lib" -DC_LIBRARY=libc.so -DEXPORTS_DIR="$root/exports" \
       -DSOURCE_DIR="$root" -DBINARY_DIR="$work" -P tests/frame/check_library.cmake
-build_c_consumer "$work/image-musl/usr/lib/pkgconfig" "$work/consumer_musl" musl-gcc \
+build_c_consumer "$work/image-musl" "$work/consumer_musl" musl-gcc \
     "-Wl,-rpath,$work/image-musl/usr/lib"
 musl_program() {  # source output: the C11 program linked against the staged library
     # shellcheck disable=SC2046
     musl-gcc -std=c11 -Wall -Wextra -pedantic -Werror \
-        $(PKG_CONFIG_PATH=$work/image-musl/usr/lib/pkgconfig pkg-config --cflags strutil) "$1" -o "$2" \
-        $(PKG_CONFIG_PATH=$work/image-musl/usr/lib/pkgconfig pkg-config --libs strutil) \
+        $(staged_pkg_config "$work/image-musl" --cflags) "$1" -o "$2" \
+        $(staged_pkg_config "$work/image-musl" --libs) \
         "-Wl,-rpath,$work/image-musl/usr/lib"
 }
 musl_program tests/frame/c_api_test.c "$work/c_api_musl"
