@@ -86,13 +86,13 @@ clang_toolchain=$(toolchain_file host-clang x86_64 clang clang++)
 
 # The build classes' own arguments: Yocto's cmake class (then
 # EXTRA_OECMAKE) and Buildroot's cmake-package (then <PKG>_CONF_OPTS).
-yocto_cmake() {  # build-dir toolchain-file [more cmake arguments]
+yocto_cmake() {  # build-dir toolchain-file
     cmake -S "$root" -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$2" \
           -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include \
           -DCMAKE_INSTALL_DATAROOTDIR=share -DCMAKE_INSTALL_SO_NO_EXE=0 \
           -DCMAKE_NO_SYSTEM_FROM_IMPORTED=1 -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON \
-          -DFETCHCONTENT_FULLY_DISCONNECTED=ON "${yocto_args[@]}" "${@:3}" -Wno-dev
+          -DFETCHCONTENT_FULLY_DISCONNECTED=ON "${yocto_args[@]}" -Wno-dev
 }
 buildroot_cmake() {  # build-dir toolchain-file shared(ON/OFF)
     cmake -S "$root" -B "$1" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$2" \
@@ -148,6 +148,17 @@ build_c_consumer() {
     "$cc" -std=c99 -Wall -Wextra -pedantic -Werror "-DEXPECTED_VERSION=\"$version\"" \
           $(staged_pkg_config "$staging" --cflags) tests/consumer/consumer.c \
           -o "$out" $(staged_pkg_config "$staging" --libs) "$@"
+}
+
+# The Yocto build for the host: name toolchain-file.
+# Builds in $work/<name>-build, installs into $work/image-<name> and checks
+# the build tree.
+yocto_host_build() {
+    local b=$work/$1-build
+    build_quiet "$work/$1.log" yocto_cmake "$b" "$2"
+    build_quiet "$work/$1-build.log" cmake --build "$b" -j "$jobs"
+    DESTDIR=$work/image-$1 cmake --build "$b" --target install > /dev/null
+    check_tree "$b" nm
 }
 
 step "yocto: arm-linux-gnueabi, shared, Ninja, DESTDIR install"
@@ -211,12 +222,8 @@ done
 echo "LTO: the archive holds machine code exporting only the public names; gcc and clang LTO programs link it"
 
 step "clang: host, shared, Ninja, DESTDIR install"
-b=$work/clang-build
-build_quiet "$work/clang.log" yocto_cmake "$b" "$clang_toolchain"
-build_quiet "$work/clang-build.log" cmake --build "$b" -j "$jobs"
-DESTDIR=$work/image-clang cmake --build "$b" --target install > /dev/null
+yocto_host_build clang "$clang_toolchain"
 lib=$work/image-clang/usr/lib/libstrutil.so.$version
-check_tree "$b" nm
 check_paths "$lib" readelf
 grep -q 'BIND_NOW\|FLAGS.*NOW' <<< "$(readelf -d "$lib")" || fail "$lib: LDFLAGS (-z now) not applied"
 build_c_consumer "$work/image-clang" "$work/consumer_clang" clang \
@@ -261,13 +268,8 @@ echo "FetchContent: only strutil::strutil came in; a static program runs, no bui
 # musl's assertion routine prints its own line: "Assertion failed: <check>
 # (<file>: <function>: <line>)", then aborts.
 step "musl: musl-gcc, host, shared; C programs through the staged strutil.pc"
-musl_toolchain=$(toolchain_file musl x86_64 musl-gcc musl-gcc)
-b=$work/musl-build
-build_quiet "$work/musl.log" yocto_cmake "$b" "$musl_toolchain"
-build_quiet "$work/musl-build.log" cmake --build "$b" -j "$jobs"
-DESTDIR=$work/image-musl cmake --build "$b" --target install > /dev/null
+yocto_host_build musl "$(toolchain_file musl x86_64 musl-gcc musl-gcc)"
 lib=$work/image-musl/usr/lib/libstrutil.so.$version
-check_tree "$b" nm
 cmake -DNM=nm -DREADELF=readelf -DLIBRARY="$lib" -DC_LIBRARY=libc.so -DEXPORTS_DIR="$root/exports" \
       -DSOURCE_DIR="$root" -DBINARY_DIR="$work" -P tests/frame/check_library.cmake
 build_c_consumer "$work/image-musl" "$work/consumer_musl" musl-gcc \
