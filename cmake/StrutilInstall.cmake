@@ -5,7 +5,9 @@
 #            BUILD_SHARED_LIBS=OFF, the archive libstrutil.a), the CMake
 #            package, the pkg-config file and the manual pages.
 # Every installed file that names another one does so relative to its own
-# location, so the tree can be installed with --prefix or DESTDIR and moved.
+# location, so the tree can be installed with --prefix or DESTDIR and moved
+# (the pkg-config file under /usr excepted: it names /usr, as the
+# distribution's own do).
 include(CMakePackageConfigHelpers)
 
 install(TARGETS strutil EXPORT strutilTargets
@@ -33,27 +35,21 @@ install(FILES "${PROJECT_BINARY_DIR}/strutilConfig.cmake"
               "${PROJECT_BINARY_DIR}/strutilConfigVersion.cmake"
         DESTINATION ${STRUTIL_CMAKE_INSTALL_DIR} COMPONENT devel)
 
-# pkg-config file: the prefix is found from the file's own directory
-# (${pcfiledir}), unless a directory was given as an absolute path.
+# pkg-config file, written at install time for the prefix installed to
+# (cmake/StrutilPcFile.cmake): the install prefix itself under /usr, as the
+# distribution's own files have it, paths relative to its own directory
+# under any other prefix.
 set(pc_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-  set(STRUTIL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-  set(STRUTIL_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
-else()
-  file(RELATIVE_PATH pc_up "/root/${pc_dir}" "/root")
-  string(REGEX REPLACE "/$" "" pc_up "${pc_up}")
-  set(STRUTIL_PC_PREFIX "\${pcfiledir}/${pc_up}")
-  set(STRUTIL_PC_LIBDIR "\${exec_prefix}/${CMAKE_INSTALL_LIBDIR}")
-endif()
-if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
-  set(STRUTIL_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
-else()
-  set(STRUTIL_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
-endif()
-configure_file("${CMAKE_CURRENT_LIST_DIR}/strutil.pc.in"
-               "${PROJECT_BINARY_DIR}/strutil.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/strutil.pc"
-        DESTINATION ${pc_dir} COMPONENT devel)
+set(pc_file "${PROJECT_BINARY_DIR}/strutil.pc")
+install(CODE "
+  set(STRUTIL_PC_TEMPLATE [[${CMAKE_CURRENT_LIST_DIR}/strutil.pc.in]])
+  set(STRUTIL_PC_FILE [[${pc_file}]])
+  set(STRUTIL_PC_LIBDIR [[${CMAKE_INSTALL_LIBDIR}]])
+  set(STRUTIL_PC_INCLUDEDIR [[${CMAKE_INSTALL_INCLUDEDIR}]])
+  set(STRUTIL_PC_VERSION [[${PROJECT_VERSION}]])
+  include([[${CMAKE_CURRENT_LIST_DIR}/StrutilPcFile.cmake]])"
+  COMPONENT devel)
+install(FILES "${pc_file}" DESTINATION ${pc_dir} COMPONENT devel)
 
 # Manual pages (devel): one page per family in section 3, compressed as
 # Debian installs them, and a link name per function (written by

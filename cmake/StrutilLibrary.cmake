@@ -208,6 +208,16 @@ else()
     message(FATAL_ERROR "BUILD_SHARED_LIBS=OFF needs the target's objcopy: "
             "set CMAKE_OBJCOPY (in the toolchain file or the cache)")
   endif()
+  # The archive holds machine code, whatever the flags ask: with -flto
+  # (CFLAGS/CXXFLAGS, or INTERPROCEDURAL_OPTIMIZATION) the objects would be
+  # one compiler's intermediate code, which objcopy cannot make local, the
+  # relocatable link would not optimize, and only that compiler and version
+  # could link. The consumer's own link-time optimization is unaffected;
+  # the shared library is still linked with LTO where the flags ask for it.
+  foreach(t ${STRUTIL_OBJECT_TARGETS})
+    set_target_properties(${t} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+    target_compile_options(${t} PRIVATE -fno-lto)
+  endforeach()
   set(exports_text "")
   foreach(name ${STRUTIL_EXPORTS})
     string(APPEND exports_text "${name}\n")

@@ -2,9 +2,9 @@
 # Checks libstrutil as its users meet it, from the installed tree only:
 #   - build options: BUILD_TESTING on by default (a clear error without the
 #     GoogleTest sources), OFF builds the library and example alone and
-#     STRUTIL_BUILD_TESTS=OFF still overrides it; -Werror only with
-#     STRUTIL_WERROR; the tests' archive of internal objects built only for
-#     tests;
+#     STRUTIL_BUILD_TESTS=OFF still overrides it; Release without a build
+#     type; -Werror only with STRUTIL_WERROR; the tests' archive of internal
+#     objects built only for tests;
 #   - `cmake --install --prefix`, DESTDIR and a moved prefix, each used by a
 #     C99 program through pkg-config and a C++98/11/20 one through
 #     find_package(strutil 1.0), which must refuse other versions;
@@ -69,6 +69,8 @@ grep -q 'BUILD_TESTING=OFF' "$work/plain.log" || { cat "$work/plain.log"; fail "
 cmake -S . -B "$work/plain" -G Ninja --no-warn-unused-cli -DSTRUTIL_GTEST_SOURCE_DIR="$work/none" -DBUILD_TESTING=OFF >/dev/null \
     || fail "a configure with BUILD_TESTING=OFF without GoogleTest failed"
 [ ! -e "$work/plain/tests" ] || fail "BUILD_TESTING=OFF still configures tests"
+grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$work/plain/CMakeCache.txt" \
+    || fail "a configure without a build type did not default to Release"
 ninja -C "$work/plain" -t commands > "$work/plain.commands"
 ! grep -q -- '-Werror' "$work/plain.commands" || fail "-Werror on by default"
 ! grep -q 'libstrutil_static\.a' "$work/plain.commands" \
@@ -80,7 +82,8 @@ ninja -C "$work/options" -t commands > "$work/options.commands"
 grep -q -- '-Werror' "$work/options.commands" || fail "STRUTIL_WERROR=ON compiles without -Werror"
 grep -q 'libstrutil_static\.a' "$host_tree/build.ninja" || fail "tests lost the static archive"
 echo "default configure without GoogleTest: refused, naming -DBUILD_TESTING=OFF;"
-echo "BUILD_TESTING=OFF: library and example only, no -Werror; STRUTIL_BUILD_TESTS=OFF overrides;"
+echo "BUILD_TESTING=OFF: library and example only, Release by default, no -Werror;"
+echo "STRUTIL_BUILD_TESTS=OFF overrides;"
 echo "STRUTIL_WERROR=ON: -Werror; tests' static archive only with tests"
 
 step "install into a temporary prefix"
@@ -154,6 +157,9 @@ python3 scripts/gen-man.py --check
 for page in man/*.3; do
     groff -ww -z -man "$page" 2>&1 | { ! grep .; } || fail "groff warns on $page"
     LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null | { ! grep .; } || fail "man warns on $page"
+    # A backtick shows only in an assertion message's own quote (`check').
+    ticks=$(MANWIDTH=200 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep '`' | grep -v 'Assertion `[^`]*'"'" || true)
+    [ -z "$ticks" ] || fail "$page shows a backtick: $(head -1 <<< "$ticks")"
 done
 mandir=$work/moved/share/man
 for name in $(cat exports/*.txt) strutil_nvp strutil_number strutil_format strutil_edit strutil_unicode; do

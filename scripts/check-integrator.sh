@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds libstrutil as embedded integrators do, without touching its CMake
 # files, and checks what they get. Run by scripts/test.sh; needs the packages
-# that script installs (cross g++, clang, qemu-user, pkg-config).
+# that script installs (cross g++, clang, qemu-user, pkg-config, musl-tools).
 #
 #   yocto      the library for ARMv7-A soft-float (arm-linux-gnueabi) as
 #              Yocto's cmake class builds contrib/yocto/libstrutil_1.0.0.bb:
@@ -11,10 +11,18 @@
 #              contrib/buildroot/libstrutil with BR2_STATIC_LIBS: Unix
 #              Makefiles, BUILD_SHARED_LIBS=OFF, DESTDIR install into a
 #              staging tree, a static program linked against it;
+#   lto        the Buildroot build for the host with -flto in the
+#              environment's flags: the archive must still hold machine code
+#              with only the public names, and C programs linked with -flto
+#              by gcc and by clang must use it;
 #   clang      the Yocto build for the host with clang;
 #   add_subdirectory and FetchContent (from an archive of this checkout, no
 #              network): tests/consumer/embed, gcc with the shared library,
 #              clang with the static one;
+#   musl       the Yocto build for the host with musl-gcc (musl-tools): the
+#              library needs only musl's libc.so; C programs (the consumer,
+#              the C API test, the example) run on it, and a contract
+#              violation aborts with musl's assertion line;
 #   big-endian a configure for a big-endian target (mips, clang), which must
 #              stop with a clear message.
 # Each library build must be free of compiler warnings, carry the
@@ -126,13 +134,31 @@ check_paths() {  # file readelf
     [ "$dirs" = build ] || fail "$1: DW_AT_comp_dir: $dirs"
 }
 
-# C consumer through the staged pkg-config file: pc-dir output compiler [ldflags...]
+# pkg-config as the build systems run it for a staging tree (the root the
+# library was installed into with DESTDIR, prefix /usr): staging-root args...
+staged_pkg_config() {
+    local root_dir=$1; shift
+    PKG_CONFIG_SYSROOT_DIR=$root_dir PKG_CONFIG_PATH=$root_dir/usr/lib/pkgconfig pkg-config "$@" strutil
+}
+
+# C consumer through the staged pkg-config file: staging-root output compiler [ldflags...]
 build_c_consumer() {
-    local pc=$1 out=$2 cc=$3; shift 3
+    local staging=$1 out=$2 cc=$3; shift 3
     # shellcheck disable=SC2046
     "$cc" -std=c99 -Wall -Wextra -pedantic -Werror "-DEXPECTED_VERSION=\"$version\"" \
-          $(PKG_CONFIG_PATH=$pc pkg-config --cflags strutil) tests/consumer/consumer.c \
-          -o "$out" $(PKG_CONFIG_PATH=$pc pkg-config --libs strutil) "$@"
+          $(staged_pkg_config "$staging" --cflags) tests/consumer/consumer.c \
+          -o "$out" $(staged_pkg_config "$staging" --libs) "$@"
+}
+
+# The Yocto build for the host: name toolchain-file.
+# Builds in $work/<name>-build, installs into $work/image-<name> and checks
+# the build tree.
+yocto_host_build() {
+    local b=$work/$1-build
+    build_quiet "$work/$1.log" yocto_cmake "$b" "$2"
+    build_quiet "$work/$1-build.log" cmake --build "$b" -j "$jobs"
+    DESTDIR=$work/image-$1 cmake --build "$b" --target install > /dev/null
+    check_tree "$b" nm
 }
 
 step "yocto: arm-linux-gnueabi, shared, Ninja, DESTDIR install"
@@ -148,9 +174,13 @@ for f in "libstrutil.so.$version" libstrutil.so.1 libstrutil.so pkgconfig/struti
 done
 check_tree "$b" arm-linux-gnueabi-nm
 check_paths "$lib" arm-linux-gnueabi-readelf
+# The .pc file names /usr, so pkg-config prints no system directory; the
+# staging tree comes in through PKG_CONFIG_SYSROOT_DIR.
+flags=$(PKG_CONFIG_PATH=$work/image/usr/lib/pkgconfig pkg-config --cflags --libs strutil)
+[[ $flags =~ ^-lstrutil\ *$ ]] || fail "strutil.pc under /usr gives: $flags"
 grep -q 'Tag_CPU_arch: v7' <<< "$(arm-linux-gnueabi-readelf -A "$lib")" || fail "$lib: not ARMv7 code"
 grep -q 'BIND_NOW\|FLAGS.*NOW' <<< "$(arm-linux-gnueabi-readelf -d "$lib")" || fail "$lib: LDFLAGS (-z now) not applied"
-build_c_consumer "$work/image/usr/lib/pkgconfig" "$work/consumer_arm" arm-linux-gnueabi-gcc \
+build_c_consumer "$work/image" "$work/consumer_arm" arm-linux-gnueabi-gcc \
     $arm_flags "-Wl,-rpath,$work/image/usr/lib"
 qemu-arm -L /usr/arm-linux-gnueabi "$work/consumer_arm"
 echo "yocto: ARMv7, BIND_NOW, no build path, DW_AT_comp_dir build, Unicode objects call nothing"
@@ -169,22 +199,34 @@ cmake -DNM=arm-linux-gnueabi-nm -DAR=arm-linux-gnueabi-ar -DLIBRARY="$archive" \
       -DEXPORTS_DIR="$root/exports" -DSOURCE_DIR="$root" -DBINARY_DIR="$work" \
       -P tests/frame/check_static_library.cmake
 check_paths "$archive" arm-linux-gnueabi-readelf
-build_c_consumer "$work/staging/usr/lib/pkgconfig" "$work/consumer_arm_static" arm-linux-gnueabi-gcc \
+build_c_consumer "$work/staging" "$work/consumer_arm_static" arm-linux-gnueabi-gcc \
     $arm_flags -static
 [[ $(file "$work/consumer_arm_static") == *"statically linked"* ]] || fail "the static consumer is not static"
 qemu-arm "$work/consumer_arm_static"
 echo "buildroot: one object exporting only the public names, a static ARM program runs"
 
+step "LTO: host, static, -flto in the environment's flags (gcc); consumers linked with -flto by gcc and clang"
+b=$work/lto-build
+CFLAGS="$CFLAGS -flto=auto" CXXFLAGS="$CXXFLAGS -flto=auto" LDFLAGS="$LDFLAGS -flto=auto" \
+    build_quiet "$work/lto.log" buildroot_cmake "$b" "$gcc_toolchain" OFF
+build_quiet "$work/lto-build.log" make -C "$b" -j "$jobs"
+make -C "$b" DESTDIR="$work/lto-staging" install/fast > /dev/null
+archive=$work/lto-staging/usr/lib/libstrutil.a
+cmake -DNM=nm -DAR=ar -DLIBRARY="$archive" -DEXPORTS_DIR="$root/exports" \
+      -DSOURCE_DIR="$root" -DBINARY_DIR="$work" -P tests/frame/check_static_library.cmake
+for cc in gcc clang; do
+    build_c_consumer "$work/lto-staging" "$work/consumer_lto_$cc" "$cc" -O2 -flto
+    ! grep -q libstrutil <<< "$(readelf -d "$work/consumer_lto_$cc")" || fail "the $cc LTO consumer needs a shared libstrutil"
+    "$work/consumer_lto_$cc"
+done
+echo "LTO: the archive holds machine code exporting only the public names; gcc and clang LTO programs link it"
+
 step "clang: host, shared, Ninja, DESTDIR install"
-b=$work/clang-build
-build_quiet "$work/clang.log" yocto_cmake "$b" "$clang_toolchain"
-build_quiet "$work/clang-build.log" cmake --build "$b" -j "$jobs"
-DESTDIR=$work/image-clang cmake --build "$b" --target install > /dev/null
+yocto_host_build clang "$clang_toolchain"
 lib=$work/image-clang/usr/lib/libstrutil.so.$version
-check_tree "$b" nm
 check_paths "$lib" readelf
 grep -q 'BIND_NOW\|FLAGS.*NOW' <<< "$(readelf -d "$lib")" || fail "$lib: LDFLAGS (-z now) not applied"
-build_c_consumer "$work/image-clang/usr/lib/pkgconfig" "$work/consumer_clang" clang \
+build_c_consumer "$work/image-clang" "$work/consumer_clang" clang \
     "-Wl,-rpath,$work/image-clang/usr/lib"
 "$work/consumer_clang"
 echo "clang: no warnings, no build path, Unicode objects call nothing"
@@ -222,6 +264,38 @@ done | tar --null -T - --transform 's,^,strutil/,' -czf "$work/strutil-src.tar.g
 embed fetchcontent "$clang_toolchain" OFF -DSTRUTIL_VIA=fetchcontent \
       -DSTRUTIL_URL="$work/strutil-src.tar.gz"
 echo "FetchContent: only strutil::strutil came in; a static program runs, no build path in the archive"
+
+# musl's assertion routine prints its own line: "Assertion failed: <check>
+# (<file>: <function>: <line>)", then aborts.
+step "musl: musl-gcc, host, shared; C programs through the staged strutil.pc"
+yocto_host_build musl "$(toolchain_file musl x86_64 musl-gcc musl-gcc)"
+lib=$work/image-musl/usr/lib/libstrutil.so.$version
+cmake -DNM=nm -DREADELF=readelf -DLIBRARY="$lib" -DC_LIBRARY=libc.so -DEXPORTS_DIR="$root/exports" \
+      -DSOURCE_DIR="$root" -DBINARY_DIR="$work" -P tests/frame/check_library.cmake
+build_c_consumer "$work/image-musl" "$work/consumer_musl" musl-gcc \
+    "-Wl,-rpath,$work/image-musl/usr/lib"
+musl_program() {  # source output: the C11 program linked against the staged library
+    # shellcheck disable=SC2046
+    musl-gcc -std=c11 -Wall -Wextra -pedantic -Werror \
+        $(staged_pkg_config "$work/image-musl" --cflags) "$1" -o "$2" \
+        $(staged_pkg_config "$work/image-musl" --libs) \
+        "-Wl,-rpath,$work/image-musl/usr/lib"
+}
+musl_program tests/frame/c_api_test.c "$work/c_api_musl"
+musl_program examples/demo.c "$work/demo_musl"
+musl_program tests/consumer/contract_abort.c "$work/contract_musl"
+for program in "$work/consumer_musl" "$work/c_api_musl" "$work/demo_musl"; do
+    grep -q 'ld-musl' <<< "$(readelf -l "$program")" || fail "$program does not run on musl's loader"
+    "$program" > "$work/musl-run.log" || { cat "$work/musl-run.log"; fail "$program failed on musl"; }
+done
+head -1 "$work/musl-run.log"
+status=0
+{ "$work/contract_musl" > /dev/null 2> "$work/contract.err"; } 2> /dev/null || status=$?
+[ "$status" = 134 ] || fail "the contract violation on musl ended with status $status, not SIGABRT"
+grep -Eqx 'Assertion failed: zq_isint\(s\) \(src/zqconvert/[a-z_]+\.cpp: zq_toint: [0-9]+\)' \
+    "$work/contract.err" || { cat "$work/contract.err"; fail "musl's assertion line not as documented"; }
+cat "$work/contract.err"
+echo "musl: no warnings, only libc.so needed, consumers run; a contract violation aborts with musl's line"
 
 step "a big-endian target is refused at configure time"
 be_toolchain=$(toolchain_file mips mips clang clang++)

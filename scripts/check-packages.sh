@@ -252,14 +252,18 @@ installed=$(dpkg-query --admindir="$admin" -W -f='${Package}:${Architecture} ${S
             "libstrutil$major" libstrutil-dev | grep -c ' install ok installed$')
 [ "$installed" = 8 ] || fail "dpkg installed $installed of the 8 packages"
 echo "dpkg: libstrutil$major and libstrutil-dev installed for ${archs[*]}"
+# strutil.pc names /usr; pkg-config reads the sandbox as a sysroot.
+sandbox_pkg_config() {
+    PKG_CONFIG_SYSROOT_DIR=$sandbox/root PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config "$@" strutil
+}
 for arch in "${archs[@]}"; do
     libdir=$sandbox/root/usr/lib/$(triplet "$arch")
-    pc_dir=$libdir/pkgconfig
+    grep -qx 'prefix=/usr' "$libdir/pkgconfig/strutil.pc" || fail "$arch: strutil.pc does not name /usr"
     cc=$(cross_cc "$arch")
     "$cc" -std=c99 -Wall -Wextra -pedantic -Werror \
-          "-DEXPECTED_VERSION=\"$(PKG_CONFIG_PATH=$pc_dir pkg-config --modversion strutil)\"" \
-          $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags strutil) tests/consumer/consumer.c \
-          -o "$work/consumer_$arch" $(PKG_CONFIG_PATH=$pc_dir pkg-config --libs strutil) \
+          "-DEXPECTED_VERSION=\"$(sandbox_pkg_config --modversion)\"" \
+          $(sandbox_pkg_config --cflags) tests/consumer/consumer.c \
+          -o "$work/consumer_$arch" $(sandbox_pkg_config --libs) \
           "-Wl,-rpath,$libdir"
     loaded=$(run_on "$arch" LD_TRACE_LOADED_OBJECTS=1 "$work/consumer_$arch" |
              awk '$1 == "libstrutil.so.1" {print $3}')

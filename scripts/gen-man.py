@@ -49,13 +49,43 @@ def families():
     return [f for f in found if f != "version"]
 
 
-def escape(text):
-    """Roff text: backslash, minus, quotes as themselves, no control lines."""
+# A code span of the header comments: `x`, x without spaces, backticks or
+# apostrophes (so the quote of an assertion message, `check', is none).
+CODE_SPAN = re.compile(r"`([^`'\s]+)`")
+
+
+def escape_chars(text):
+    """Backslash, minus and quotes as themselves."""
     text = text.replace("\\", "\\e").replace("-", "\\-")
-    text = text.replace("`", "\\(ga").replace("'", "\\(aq")
+    return text.replace("`", "\\(ga").replace("'", "\\(aq")
+
+
+def no_control_line(text):
     if text.startswith(".") or text.startswith("\\(aq"):
         text = "\\&" + text
     return text
+
+
+def escape(text):
+    """Roff text: characters as themselves, code spans in the man pages'
+    fonts (a name in italics, as arguments are, other literal text in bold),
+    and no control lines."""
+    out, pos = [], 0
+    for m in CODE_SPAN.finditer(text):
+        out.append(escape_chars(text[pos:m.start()]))
+        font = "I" if re.fullmatch(r"\w+", m.group(1)) else "B"
+        out.append(f"\\f{font}{escape_chars(m.group(1))}\\fP")
+        pos = m.end()
+    out.append(escape_chars(text[pos:]))
+    return no_control_line("".join(out))
+
+
+def escape_plain(text):
+    """Roff text without font changes, for the NAME line that whatis and
+    apropos read: a code span's name as it is, other literal text quoted."""
+    def plain(m):
+        return m.group(1) if re.fullmatch(r"\w+", m.group(1)) else f'"{m.group(1)}"'
+    return no_control_line(escape_chars(CODE_SPAN.sub(plain, text)))
 
 
 def comment_lines(block):
@@ -210,7 +240,7 @@ def page(family, all_families, shared, version):
         ".nh",
         ".ad l",
         ".SH NAME",
-        f"{title}, " + ", ".join(names) + " \\- " + escape(synopsis_name(opening)),
+        f"{title}, " + ", ".join(names) + " \\- " + escape_plain(synopsis_name(opening)),
         ".SH LIBRARY",
         "libstrutil (\\fI\\-lstrutil\\fP; pkg\\-config package \\fIstrutil\\fP;"
         " CMake package \\fIstrutil\\fP, target \\fIstrutil::strutil\\fP)",

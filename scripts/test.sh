@@ -2,8 +2,9 @@
 # Runs the whole test suite: the docs check (the documents against the
 # headers, the build and the scripts), the host release build natively and on
 # emulated AVX2 and SSE2-only CPUs, ASan+UBSan, clang, the ARMv7-A
-# soft-float build under qemu-arm with and without NEON, and the armhf and
-# arm64 builds under qemu; then the install, package and integrator checks,
+# soft-float build under qemu-arm with and without NEON (and built with
+# clang, with NEON), the armhf and arm64 builds under qemu, and clang's arm64
+# library; then the install, package and integrator checks,
 # fuzzing, coverage, valgrind and ThreadSanitizer. Installs the Debian
 # packages it needs when run as root or with sudo; otherwise names them and
 # stops. Each step's banner shows the time since the start.
@@ -46,12 +47,19 @@ packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
           g++-arm-linux-gnueabihf g++-aarch64-linux-gnu
           qemu-user googletest libbenchmark-dev libicu-dev locales
           clang libclang-rt-14-dev gcovr valgrind)
+# clang's ARM builds (presets arm-clang, arm64-clang) use the cross
+# binutils, C libraries, libgcc and libstdc++ headers of Debian's cross gcc.
+packages+=(binutils-aarch64-linux-gnu libc6-dev-armel-cross libc6-dev-arm64-cross
+           libgcc-12-dev-armel-cross libgcc-12-dev-arm64-cross
+           libstdc++-12-dev-armel-cross libstdc++-12-dev-arm64-cross)
 # A locale whose decimal point is a comma, for the number tests.
 comma_locale=de_DE.UTF-8
 # The install, package and consumer checks (scripts/check-install.sh).
 packages+=(pkg-config dpkg-dev file lintian abigail-tools man-db groff-base python3)
 # The Debian package checks (scripts/check-packages.sh): hardening-check.
 packages+=(devscripts)
+# The integrator checks' musl build (scripts/check-integrator.sh): musl-gcc.
+packages+=(musl-tools)
 
 # The quick tier needs only the host and armel suites' packages.
 if [ "$quick" -eq 1 ]; then
@@ -106,10 +114,12 @@ run_emulated() {
 # The armel suite runs once per kernel path: qemu-arm reads the CPU model
 # from QEMU_CPU, cortex-a9 has NEON and cortex-a9,neon=off has none, and
 # the kernel-choice test fails unless the kernels of STRUTIL_EXPECT_KERNELS
-# ran. The host suite runs natively and then under qemu-x86_64 on Haswell
-# (AVX2) and Nehalem (SSE2 only), whatever CPU this machine has.
+# ran; clang's armel build runs it with NEON. The host suite runs natively
+# and then under qemu-x86_64 on Haswell (AVX2) and Nehalem (SSE2 only),
+# whatever CPU this machine has.
 runs=(host host:Haswell:avx2 host:Nehalem:sse2 host-sanitize host-clang
-      arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar armhf arm64)
+      arm:cortex-a9:neon arm:cortex-a9,neon=off:scalar arm-clang:cortex-a9:neon
+      armhf arm64)
 [ "$quick" -eq 0 ] || runs=(host arm:cortex-a9:neon)
 banner "docs in step with the code (scripts/gen-man.py --check, scripts/check-docs.py)"
 python3 scripts/gen-man.py --check
@@ -139,6 +149,12 @@ if [ "$quick" -eq 1 ]; then
     echo "(scripts/test.sh without --quick runs every suite and check)"
     exit 0
 fi
+# clang's arm64 library, without its test programs: its exports and its
+# Unicode objects that call nothing.
+banner "arm64-clang (the library and its shape)"
+cmake --preset arm64-clang >/dev/null
+cmake --build --preset arm64-clang -j "$jobs" --target strutil
+ctest --preset arm64-clang -R '^frame\.(library_shape|unicode_calls_nothing)$'
 banner "install and consumers (scripts/check-install.sh)"
 bash scripts/check-install.sh
 banner "Debian packages, and ARM instruction counts of the packaged library (scripts/check-packages.sh)"
@@ -155,7 +171,8 @@ for step in "fuzz.sh 15 5" coverage.sh valgrind.sh tsan.sh; do
 done
 echo
 echo "host (native, Haswell, Nehalem), host-sanitize (char unsigned), host-clang,"
-echo "armel (cortex-a9 with and without NEON), armhf and arm64 all green;"
+echo "armel (cortex-a9 with and without NEON; clang with NEON), armhf and arm64 all green;"
+echo "clang's arm64 library in shape;"
 echo "install, packages, integrator builds and ARM instruction counts checked;"
 echo "fuzzing, coverage floors, valgrind and ThreadSanitizer clean"
 echo "total: $passed passed, 0 failed; $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -24,9 +24,13 @@
 /* Misuse: how a failed check shows, in every group whose functions check.
  *
  * A failed check calls the C library's assertion-failure routine, which
- * prints one line to standard error and aborts the process (SIGABRT):
+ * prints one line to standard error and aborts the process (SIGABRT). The
+ * line is the C library's own; glibc prints
  *
  *     prog: src/<group>/<file>.cpp:<line>: <function>: Assertion `<check>' failed.
+ *
+ * and musl "Assertion failed: <check> (src/<group>/<file>.cpp: <function>:
+ * <line>)".
  *
  * The checks are compiled in whatever the build type; NDEBUG does not remove
  * them. Misuse that no check covers (an unterminated text, a capacity larger

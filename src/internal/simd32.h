@@ -19,6 +19,18 @@
 
 namespace strutil::internal::simd32 {
 
+#if STRUTIL_HAVE_SIMD32
+// The operand types of __uxtb16 and __uxtab16: unsigned in GCC's
+// <arm_acle.h>, signed in clang's. The instructions read bits only.
+#if defined(__clang__)
+using extend_halves = int16x2_t;
+using extend_bytes = int8x4_t;
+#else
+using extend_halves = uint16x2_t;
+using extend_bytes = uint8x4_t;
+#endif
+#endif
+
 inline constexpr uint32_t lanes(uint32_t byte) noexcept { return byte * 0x01010101u; }
 
 namespace portable {
@@ -87,7 +99,8 @@ inline uint32_t pick_carry(uint32_t a, uint32_t b, uint32_t x, uint32_t y) noexc
 // modulo 2^16: uxtab16.
 inline uint32_t add_even_bytes16(uint32_t a, uint32_t b) noexcept {
 #if STRUTIL_HAVE_SIMD32
-    return static_cast<uint32_t>(__uxtab16(a, b));
+    return static_cast<uint32_t>(
+        __uxtab16(static_cast<extend_halves>(a), static_cast<extend_bytes>(b)));
 #else
     const uint32_t low = (a + (b & 0xFFu)) & 0xFFFFu;
     const uint32_t high = ((a >> 16) + ((b >> 16) & 0xFFu)) << 16;
@@ -110,7 +123,7 @@ inline uint32_t add_odd_bytes16(uint32_t a, uint32_t b) noexcept {
 // Bytes 0 and 2 of x in the low and high half.
 inline uint32_t even_bytes(uint32_t x) noexcept {
 #if STRUTIL_HAVE_SIMD32
-    return static_cast<uint32_t>(__uxtb16(x));
+    return static_cast<uint32_t>(__uxtb16(static_cast<extend_bytes>(x)));
 #else
     return x & 0x00FF00FFu;
 #endif
@@ -119,7 +132,7 @@ inline uint32_t even_bytes(uint32_t x) noexcept {
 // Bytes 1 and 3 of x in the low and high half.
 inline uint32_t odd_bytes(uint32_t x) noexcept {
 #if STRUTIL_HAVE_SIMD32
-    return static_cast<uint32_t>(__uxtb16((x >> 8) | (x << 24)));
+    return static_cast<uint32_t>(__uxtb16(static_cast<extend_bytes>((x >> 8) | (x << 24))));
 #else
     return (x >> 8) & 0x00FF00FFu;
 #endif

@@ -50,8 +50,6 @@ using word = uint64_t;
 
 inline constexpr size_t word_bytes = sizeof(word);
 inline constexpr bool word32 = word_bytes == 4;
-inline constexpr bool have_sse2 = STRUTIL_HAVE_SSE2 != 0;
-inline constexpr bool have_simd32 = STRUTIL_HAVE_SIMD32 != 0;
 
 }  // namespace strutil::internal
 

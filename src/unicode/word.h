@@ -16,7 +16,6 @@ namespace strutil::unicode {
 
 using strutil::internal::word;
 using strutil::internal::word_bytes;
-using strutil::internal::word32;
 
 // The high bit of every byte: set in a byte that is not ASCII.
 inline constexpr word byte_high_bits =

@@ -2,12 +2,10 @@
 // zq_isulong and zq_isdouble, with the same verdict and errno on 32- and
 // 64-bit builds.
 #include <errno.h>
+#include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <limits>
-#include <type_traits>
 
 #include "internal/contract.h"
 #include "internal/ctype.h"
@@ -28,13 +26,8 @@ unsigned long read_base10(const char *s, char **end, unsigned long) noexcept {
 }
 
 // The results by which strtol and strtoul report an overflow.
-template <typename T>
-bool is_saturated(T value) noexcept {
-    if constexpr (std::is_signed_v<T>) {
-        if (value == std::numeric_limits<T>::min()) return true;
-    }
-    return value == std::numeric_limits<T>::max();
-}
+bool is_saturated(long value) noexcept { return value == LONG_MIN || value == LONG_MAX; }
+bool is_saturated(unsigned long value) noexcept { return value == ULONG_MAX; }
 
 // The verdict on one strtol or strtoul reading of s, for a T of range
 // lo..hi. Where T is 32 bits wide the C library itself saturates at the
@@ -61,7 +54,7 @@ int integer_check(const char *s, T lo, T hi) noexcept {
     char *end;  // always set by the conversion
     const T value = read_base10(s, &end, T{});
     if (errno == ERANGE && is_saturated(value)) return 0;
-    if constexpr (std::numeric_limits<T>::digits > 32) {
+    if constexpr (sizeof(T) * CHAR_BIT > 32) {
         if (value < lo || value > hi) {
             errno = ERANGE;
             return 0;

@@ -1,7 +1,8 @@
 # Checks the shape of the shipped shared library (run with cmake -P):
 #  - its dynamic symbol table defines exactly the names in exports/*.txt,
 #    each as the default version of the node STRUTIL_<major>;
-#  - its SONAME is libstrutil.so.<major> and it needs only the C library;
+#  - its SONAME is libstrutil.so.<major> and it needs only the C library
+#    (C_LIBRARY, by default glibc's libc.so.6);
 #  - no source or build path appears in its bytes.
 include("${CMAKE_CURRENT_LIST_DIR}/library_checks.cmake")
 strutil_require_vars(NM READELF LIBRARY EXPORTS_DIR SOURCE_DIR BINARY_DIR)
@@ -12,9 +13,12 @@ execute_process(COMMAND "${READELF}" -d -V "${LIBRARY}"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "readelf failed on ${LIBRARY}")
 endif()
+if(NOT DEFINED C_LIBRARY)
+  set(C_LIBRARY libc.so.6)  # glibc's; musl's is libc.so
+endif()
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dyn}")
-if(NOT needed STREQUAL "Shared library: [libc.so.6]")
-  message(FATAL_ERROR "NEEDED must be libc.so.6 alone, found: ${needed}")
+if(NOT needed STREQUAL "Shared library: [${C_LIBRARY}]")
+  message(FATAL_ERROR "NEEDED must be ${C_LIBRARY} alone, found: ${needed}")
 endif()
 if(NOT dyn MATCHES "Library soname: \\[libstrutil\\.so\\.([0-9]+)\\]")
   message(FATAL_ERROR "SONAME is not libstrutil.so.<major>:\n${dyn}")

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hex_codecs.h"
 #include "internal/simd32.h"
-#include "zqconvert/nibble.h"
 
 namespace {
 

@@ -189,8 +189,8 @@ inline bool any_high_bit(uint8x16_t v) noexcept {
 }
 
 // The sums of the 16 bytes of v by four, the sum of bytes 4g to 4g + 3 in
-// byte g.
-inline uint32_t sums_by_four(uint8x16_t v) noexcept {
+// byte g. Only the AArch64 path calls it.
+[[maybe_unused]] inline uint32_t sums_by_four(uint8x16_t v) noexcept {
 #if defined(__aarch64__)
     const uint8x16_t by_two = vpaddq_u8(v, v);
     return vgetq_lane_u32(vreinterpretq_u32_u8(vpaddq_u8(by_two, by_two)), 0);

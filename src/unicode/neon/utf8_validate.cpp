@@ -167,10 +167,16 @@ inline ByteBits byte_bits(uint8x16_t v) noexcept {
 constexpr ByteBits each_byte(uint8_t b) noexcept { return 0x01010101u * b; }
 #endif
 
+// Loaded in a constructor: clang's vld1q_u8 is a statement expression,
+// which a default member initializer cannot hold.
 struct Tables {
-    uint8x16_t prev_high = vld1q_u8(prev_high_table);
-    uint8x16_t prev_low = vld1q_u8(prev_low_table);
-    uint8x16_t cur_high = vld1q_u8(cur_high_table);
+    Tables() noexcept
+        : prev_high(vld1q_u8(prev_high_table)),
+          prev_low(vld1q_u8(prev_low_table)),
+          cur_high(vld1q_u8(cur_high_table)) {}
+    uint8x16_t prev_high;
+    uint8x16_t prev_low;
+    uint8x16_t cur_high;
 };
 
 // The error bits of the 16 positions of cur, prev holding the 16 bytes

@@ -69,7 +69,8 @@ void strutil::zqconvert::neon::byte2hex(char *dest, const unsigned char *src,
         from += 16;
         to += 32;
     };
-    for (const unsigned char *const end = src + n / 16 * 16; from != end;) step();
+    const unsigned char *const end = src + n / 16 * 16;
+    while (from != end) step();
     const size_t i = static_cast<size_t>(from - src);
     if (i < n) {
         // 8 bytes at `first` and the last 8: together they cover the rest.
@@ -98,7 +99,8 @@ void strutil::zqconvert::neon::hex2byte(unsigned char *dest, const char *src,
         from += 32;
         to += 16;
     };
-    for (const unsigned char *const end = dest + count / 16 * 16; to != end;) step();
+    const unsigned char *const end = dest + count / 16 * 16;
+    while (to != end) step();
     const size_t i = static_cast<size_t>(to - dest);
     if (i < count) {
         // The 16 characters of the 8 bytes at `first` and the last 16, both

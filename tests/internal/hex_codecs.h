@@ -1,9 +1,10 @@
 // Every hexadecimal codec of the conversion group, for the tests that prove
 // the many-character ones equal to the per-character ones: the per-character
 // codecs, the word codecs of both widths and, where the target has them,
-// the 16-byte blocks. The library's files include only the path they run.
-#ifndef STRUTIL_ZQCONVERT_NIBBLE_H
-#define STRUTIL_ZQCONVERT_NIBBLE_H
+// the 16-byte blocks. Tests only: the library's files include only the path
+// they run.
+#ifndef STRUTIL_TESTS_INTERNAL_HEX_CODECS_H
+#define STRUTIL_TESTS_INTERNAL_HEX_CODECS_H
 
 #include "internal/target.h"
 #include "zqconvert/hex_digit.h"
@@ -14,4 +15,4 @@
 #include "zqconvert/x86/hex_sse2.h"
 #endif
 
-#endif  // STRUTIL_ZQCONVERT_NIBBLE_H
+#endif  // STRUTIL_TESTS_INTERNAL_HEX_CODECS_H
