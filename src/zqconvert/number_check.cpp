@@ -1,24 +1,33 @@
 // Strict number checks, on every target: zq_isint, zq_isuint, zq_islong,
 // zq_isulong and zq_isdouble, with the same verdict and errno on 32- and
-// 64-bit builds.
+// 64-bit builds, and the readings they share with the conversions. The
+// common forms are read here (number_text.h); every other text goes to
+// strtol, strtoul or strtod, whose verdict and errno the common forms
+// reproduce exactly.
 #include <errno.h>
+#include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <limits>
-#include <type_traits>
-
 #include "internal/contract.h"
 #include "internal/ctype.h"
 #include "strutil/number.h"
+#include "zqconvert/decimal_to_double.h"
+#include "zqconvert/number_reading.h"
+#include "zqconvert/number_text.h"
+#include "zqconvert/rounding_mode.h"
 
 namespace {
+
+using strutil::zqconvert::Scan;
 
 // The accepted integer ranges are numbers, the same on every build.
 constexpr long kLongMin = -2147483647L - 1;
 constexpr long kLongMax = 2147483647L;
 constexpr unsigned long kULongMax = 4294967295UL;
+
+// ---- the C library's readings, for the texts the scanner leaves to it ------
 
 long read_base10(const char *s, char **end, long) noexcept {
     return strtol(s, end, 10);
@@ -28,13 +37,8 @@ unsigned long read_base10(const char *s, char **end, unsigned long) noexcept {
 }
 
 // The results by which strtol and strtoul report an overflow.
-template <typename T>
-bool is_saturated(T value) noexcept {
-    if constexpr (std::is_signed_v<T>) {
-        if (value == std::numeric_limits<T>::min()) return true;
-    }
-    return value == std::numeric_limits<T>::max();
-}
+bool is_saturated(long value) noexcept { return value == LONG_MIN || value == LONG_MAX; }
+bool is_saturated(unsigned long value) noexcept { return value == ULONG_MAX; }
 
 // The verdict on one strtol or strtoul reading of s, for a T of range
 // lo..hi. Where T is 32 bits wide the C library itself saturates at the
@@ -42,26 +46,13 @@ bool is_saturated(T value) noexcept {
 // without complaint, so they are turned away here with the errno that a
 // 32-bit C library stores for them. Either way a caller sees the same
 // verdict and the same errno on every build.
-// True for an optional sign and one to nine decimal digits, then the end.
-// Such a text is the common case, and its verdict needs no conversion: nine
-// digits lie inside every accepted range, and strtol or strtoul reads them
-// to the end without storing an errno, so the check gives 1 and leaves the
-// 0 it stored. Every other text goes to the C library.
-inline bool is_short_decimal(const char *s) noexcept {
-    const char *const first = s + (*s == '+' || *s == '-');
-    const char *p = first;
-    while (p - first < 10 && static_cast<unsigned char>(*p - '0') < 10) ++p;
-    return *p == '\0' && p != first && p - first < 10;
-}
-
 template <typename T>
-int integer_check(const char *s, T lo, T hi) noexcept {
+int library_integer_check(const char *s, T lo, T hi, T &value) noexcept {
     errno = 0;
-    if (is_short_decimal(s)) return 1;
     char *end;  // always set by the conversion
-    const T value = read_base10(s, &end, T{});
+    value = read_base10(s, &end, T{});
     if (errno == ERANGE && is_saturated(value)) return 0;
-    if constexpr (std::numeric_limits<T>::digits > 32) {
+    if constexpr (sizeof(T) > 4) {
         if (value < lo || value > hi) {
             errno = ERANGE;
             return 0;
@@ -88,36 +79,7 @@ inline bool is_infinite(double value) noexcept {
     return magnitude_bits(value) == 0xFFE0000000000000u;
 }
 
-}  // namespace
-
-extern "C" int zq_islong(const char *s) noexcept {
-    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    return integer_check(s, kLongMin, kLongMax);
-}
-
-extern "C" int zq_isulong(const char *s) noexcept {
-    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    // strtoul takes a minus sign and negates the value in unsigned
-    // arithmetic; an unsigned number has no sign to give.
-    const char *p = s;
-    while (strutil::internal::is_space(*p)) ++p;
-    if (*p == '-') return 0;
-    return integer_check(s, 0UL, kULongMax);
-}
-
-extern "C" int zq_isint(const char *s) noexcept {
-    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    return zq_islong(s) != 0 ? 1 : 0;
-}
-
-extern "C" int zq_isuint(const char *s) noexcept {
-    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    if (*s == '-') return 0;
-    return zq_isulong(s) != 0 ? 1 : 0;
-}
-
-extern "C" int zq_isdouble(const char *s) noexcept {
-    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+int library_double_check(const char *s) noexcept {
     errno = 0;
     char *end;  // always set by the conversion
     const double value = strtod(s, &end);
@@ -128,4 +90,109 @@ extern "C" int zq_isdouble(const char *s) noexcept {
     if (errno == ERANGE && (is_infinite(value) || is_zero(value))) return 0;
     if (is_zero(value) && (errno == EINVAL || end == s)) return 0;
     return *end == '\0' ? 1 : 0;
+}
+
+// ---- the common forms --------------------------------------------------------
+
+// A scanned integer's verdict, and errno as strtol or strtoul leaves it: 0
+// for a number within range and for no number at all, ERANGE beyond.
+int integer_verdict(Scan scan) noexcept {
+    if (scan == Scan::out_of_range) errno = ERANGE;
+    return scan == Scan::whole ? 1 : 0;
+}
+
+// A value whose leading digit has a decimal exponent in this range is a
+// normal double under every rounding mode, however many digits it has: no
+// overflow, no underflow, no range error. The check is then one of syntax.
+constexpr int64_t kSafeLead = 300;
+// Beyond these, rounding to nearest overflows to an infinity (10^309 is
+// above the largest double) or underflows to zero (10^-324 is below half
+// the smallest subnormal), with ERANGE.
+constexpr int64_t kOverflowLead = 309;
+constexpr int64_t kUnderflowLead = -325;
+
+}  // namespace
+
+int strutil::zqconvert::read_long(const char *s, long &value) noexcept {
+    errno = 0;
+    const IntegerText t = scan_integer(s, kLongMax, 2147483648u);
+    if (t.scan == Scan::library) return library_integer_check(s, kLongMin, kLongMax, value);
+    const auto magnitude = static_cast<int64_t>(t.magnitude);
+    value = static_cast<long>(t.negative ? -magnitude : magnitude);
+    return integer_verdict(t.scan);
+}
+
+int strutil::zqconvert::read_ulong(const char *s, unsigned long &value) noexcept {
+    // strtoul takes a minus sign and negates the value in unsigned
+    // arithmetic; an unsigned number has no sign to give. Turned away before
+    // errno is set.
+    if (!is_digit(strutil::internal::byte_of(*s))) {
+        const char *p = s;
+        while (strutil::internal::is_space(*p)) ++p;
+        if (*p == '-') return 0;
+    }
+    errno = 0;
+    const IntegerText t = scan_integer(s, kULongMax, 0);
+    if (t.scan == Scan::library) return library_integer_check(s, 0UL, kULongMax, value);
+    value = static_cast<unsigned long>(t.magnitude);
+    return integer_verdict(t.scan);
+}
+
+int strutil::zqconvert::read_double(const char *s, bool want_value, double &value,
+                                    bool &have_value) noexcept {
+    have_value = false;
+    errno = 0;
+    const DecimalText t = scan_decimal(s);
+    if (t.scan != Scan::library) {
+        if (t.digits == 0) {
+            // Zero, of the text's sign, in every rounding mode; or no number.
+            if (t.scan != Scan::whole) return 0;
+            value = t.negative ? -0.0 : 0.0;
+            have_value = true;
+            return 1;
+        }
+        if (t.lead >= -kSafeLead && t.lead <= kSafeLead) {
+            if (t.scan != Scan::whole) return 0;
+            if (want_value && t.exact && rounds_to_nearest())
+                have_value = decimal_to_double(t.digits, t.exponent, t.negative, value);
+            return 1;
+        }
+        if ((t.lead >= kOverflowLead || t.lead <= kUnderflowLead) && rounds_to_nearest()) {
+            errno = ERANGE;
+            return 0;
+        }
+    }
+    return library_double_check(s);
+}
+
+extern "C" int zq_islong(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    long value;
+    return strutil::zqconvert::read_long(s, value);
+}
+
+extern "C" int zq_isulong(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    unsigned long value;
+    return strutil::zqconvert::read_ulong(s, value);
+}
+
+extern "C" int zq_isint(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    long value;
+    return strutil::zqconvert::read_long(s, value);
+}
+
+extern "C" int zq_isuint(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    if (*s == '-') return 0;
+    unsigned long value;
+    return strutil::zqconvert::read_ulong(s, value);
+}
+
+extern "C" int zq_isdouble(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    double value;
+    bool have_value;
+    return strutil::zqconvert::read_double(s, false, value, have_value);
 }
