@@ -27,18 +27,22 @@ inline bool is_digit(unsigned c) noexcept { return c - '0' < 10; }
 
 // Skips white space and reads a sign. False where a high byte is white space
 // in this locale: the C library's reading of such a byte is left to it.
+// Space, tab, newline, vertical tab, form feed and carriage return are white
+// space in every locale, and signs in none, so only other bytes ask the
+// locale.
 inline bool skip_space_and_sign(const unsigned char *&p, bool &negative) noexcept {
     unsigned c = *p;
     if (is_digit(c)) return true;
-    while (isspace(static_cast<int>(c)) != 0) {
+    for (;; c = *++p) {
+        if (c == ' ' || c - '\t' < 5) continue;
+        if (c == '-' || c == '+') {
+            negative = c == '-';
+            ++p;
+            return true;
+        }
+        if (isspace(static_cast<int>(c)) == 0) return true;
         if (c >= 0x80) return false;
-        c = *++p;
     }
-    if (c == '-' || c == '+') {
-        negative = c == '-';
-        ++p;
-    }
-    return true;
 }
 
 // ---- integers ----------------------------------------------------------------
