@@ -5,6 +5,7 @@
 // strtol, strtoul or strtod, whose verdict and errno the common forms
 // reproduce exactly.
 #include <errno.h>
+#include <langinfo.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -111,38 +112,71 @@ constexpr int64_t kSafeLead = 300;
 constexpr int64_t kOverflowLead = 309;
 constexpr int64_t kUnderflowLead = -325;
 
+// The commonest double text: an optional sign, digits with at most one
+// decimal point among or before them, at least one and at most 19 digits in
+// all, then the end. Its value is digits * 10^-(digits after the point),
+// normal or zero, so the verdict is 1 with errno 0 in every rounding mode.
+// The locale's decimal point is asked for only when a text holds something
+// other than digits, and taken here only when it is one plain byte. Every
+// other text goes to scan_decimal.
+inline bool short_decimal(const char *s, strutil::zqconvert::DecimalText &t) noexcept {
+    const auto *p = reinterpret_cast<const unsigned char *>(s);
+    t.negative = *p == '-';
+    if (t.negative || *p == '+') ++p;
+    const unsigned char *const first = p;
+    uint64_t m = 0;
+    while (strutil::zqconvert::is_digit(*p)) m = m * 10 + (*p++ - '0');
+    long digits = p - first;
+    long fraction = 0;
+    if (*p != '\0') {
+        const auto *point = reinterpret_cast<const unsigned char *>(nl_langinfo(RADIXCHAR));
+        if (*p != point[0] || point[1] != '\0' || !strutil::zqconvert::plain_point(point))
+            return false;
+        const unsigned char *const after = ++p;
+        while (strutil::zqconvert::is_digit(*p)) m = m * 10 + (*p++ - '0');
+        if (*p != '\0') return false;
+        fraction = p - after;
+        digits += fraction;
+    }
+    if (digits == 0 || digits > 19) return false;
+    t.digits = m;
+    t.exponent = -fraction;
+    return true;
+}
+
 }  // namespace
 
-int strutil::zqconvert::read_long(const char *s, long &value) noexcept {
-    errno = 0;
+int strutil::zqconvert::read_long_scanned(const char *s, long &value) noexcept {
     const IntegerText t = scan_integer(s, kLongMax, 2147483648u);
     if (t.scan == Scan::library) return library_integer_check(s, kLongMin, kLongMax, value);
-    const auto magnitude = static_cast<int64_t>(t.magnitude);
-    value = static_cast<long>(t.negative ? -magnitude : magnitude);
+    const auto m = static_cast<int64_t>(t.magnitude);
+    value = static_cast<long>(t.negative ? -m : m);
     return integer_verdict(t.scan);
 }
 
-int strutil::zqconvert::read_ulong(const char *s, unsigned long &value) noexcept {
-    // strtoul takes a minus sign and negates the value in unsigned
-    // arithmetic; an unsigned number has no sign to give. Turned away before
-    // errno is set.
-    if (!is_digit(strutil::internal::byte_of(*s))) {
-        const char *p = s;
-        while (strutil::internal::is_space(*p)) ++p;
-        if (*p == '-') return 0;
-    }
-    errno = 0;
+int strutil::zqconvert::read_ulong_scanned(const char *s, unsigned long &value) noexcept {
     const IntegerText t = scan_integer(s, kULongMax, 0);
     if (t.scan == Scan::library) return library_integer_check(s, 0UL, kULongMax, value);
     value = static_cast<unsigned long>(t.magnitude);
     return integer_verdict(t.scan);
 }
 
-int strutil::zqconvert::read_double(const char *s, bool want_value, double &value,
+[[gnu::noinline]] int strutil::zqconvert::read_double(const char *s, bool want_value, double &value,
                                     bool &have_value) noexcept {
     have_value = false;
     errno = 0;
-    const DecimalText t = scan_decimal(s);
+    DecimalText t;
+    if (short_decimal(s, t)) {
+        if (!want_value) return 1;
+        if (t.digits == 0) {
+            value = t.negative ? -0.0 : 0.0;
+            have_value = true;
+        } else if (rounds_to_nearest()) {
+            have_value = decimal_to_double(t.digits, t.exponent, t.negative, value);
+        }
+        return 1;
+    }
+    t = scan_decimal(s);
     if (t.scan != Scan::library) {
         if (t.digits == 0) {
             // Zero, of the text's sign, in every rounding mode; or no number.
