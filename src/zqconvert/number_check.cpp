@@ -112,6 +112,24 @@ constexpr int64_t kSafeLead = 300;
 constexpr int64_t kOverflowLead = 309;
 constexpr int64_t kUnderflowLead = -325;
 
+// The commonest integer text: an optional sign (a minus only where
+// allow_minus) and one to ten digits, then the end. Its verdict needs only
+// the magnitude's range: 1 with errno 0 within it, 0 with ERANGE beyond.
+inline bool short_integer(const char *s, bool allow_minus, bool &negative,
+                          uint64_t &magnitude) noexcept {
+    const auto *p = reinterpret_cast<const unsigned char *>(s);
+    negative = allow_minus && *p == '-';
+    if (negative || *p == '+') ++p;
+    const unsigned char *const first = p;
+    // Nine digits in 32 bits, the tenth in 64.
+    uint32_t m = 0;
+    while (strutil::zqconvert::is_digit(*p) && p - first < 9) m = m * 10 + (*p++ - '0');
+    uint64_t v = m;
+    if (strutil::zqconvert::is_digit(*p)) v = v * 10 + (*p++ - '0');
+    magnitude = v;
+    return *p == '\0' && p != first;
+}
+
 // The commonest double text: an optional sign, digits with at most one
 // decimal point among or before them, at least one and at most 19 digits in
 // all, then the end. Its value is digits * 10^-(digits after the point),
@@ -144,9 +162,9 @@ inline bool short_decimal(const char *s, strutil::zqconvert::DecimalText &t) noe
     return true;
 }
 
-}  // namespace
-
-int strutil::zqconvert::read_long_scanned(const char *s, long &value) noexcept {
+// The verdicts of every text short_integer leaves, errno already 0.
+int read_long_scanned(const char *s, long &value) noexcept {
+    using namespace strutil::zqconvert;
     const IntegerText t = scan_integer(s, kLongMax, 2147483648u);
     if (t.scan == Scan::library) return library_integer_check(s, kLongMin, kLongMax, value);
     const auto m = static_cast<int64_t>(t.magnitude);
@@ -154,12 +172,51 @@ int strutil::zqconvert::read_long_scanned(const char *s, long &value) noexcept {
     return integer_verdict(t.scan);
 }
 
-int strutil::zqconvert::read_ulong_scanned(const char *s, unsigned long &value) noexcept {
+int read_ulong_scanned(const char *s, unsigned long &value) noexcept {
+    using namespace strutil::zqconvert;
     const IntegerText t = scan_integer(s, kULongMax, 0);
     if (t.scan == Scan::library) return library_integer_check(s, 0UL, kULongMax, value);
     value = static_cast<unsigned long>(t.magnitude);
     return integer_verdict(t.scan);
 }
+
+}  // namespace
+
+[[gnu::noinline]] int strutil::zqconvert::read_long(const char *s, long &value) noexcept {
+    errno = 0;
+    bool negative;
+    uint64_t magnitude;
+    if (!short_integer(s, true, negative, magnitude)) return read_long_scanned(s, value);
+    if (magnitude > (negative ? 2147483648u : 2147483647u)) {
+        errno = ERANGE;
+        return 0;
+    }
+    const auto m = static_cast<int64_t>(magnitude);
+    value = static_cast<long>(negative ? -m : m);
+    return 1;
+}
+
+[[gnu::noinline]] int strutil::zqconvert::read_ulong(const char *s, unsigned long &value) noexcept {
+    // strtoul takes a minus sign and negates the value in unsigned
+    // arithmetic; an unsigned number has no sign to give. Turned away before
+    // errno is set.
+    if (!is_digit(strutil::internal::byte_of(*s))) {
+        const char *p = s;
+        while (strutil::internal::is_space(*p)) ++p;
+        if (*p == '-') return 0;
+    }
+    errno = 0;
+    bool negative;
+    uint64_t magnitude;
+    if (!short_integer(s, false, negative, magnitude)) return read_ulong_scanned(s, value);
+    if (magnitude > 4294967295u) {
+        errno = ERANGE;
+        return 0;
+    }
+    value = static_cast<unsigned long>(magnitude);
+    return 1;
+}
+
 
 [[gnu::noinline]] int strutil::zqconvert::read_double(const char *s, bool want_value, double &value,
                                     bool &have_value) noexcept {
