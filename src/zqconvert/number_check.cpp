@@ -131,32 +131,41 @@ inline bool short_integer(const char *s, bool allow_minus, bool &negative,
 }
 
 // The commonest double text: an optional sign, digits with at most one
-// decimal point among or before them, at least one and at most 19 digits in
-// all, then the end. Its value is digits * 10^-(digits after the point),
-// normal or zero, so the verdict is 1 with errno 0 in every rounding mode.
-// The locale's decimal point is asked for only when a text holds something
-// other than digits, and taken here only when it is one plain byte. Every
-// other text goes to scan_decimal.
+// decimal point among or before them, one to 19 digits in all, then the
+// end. Its value is digits * 10^-(digits after the point), normal or zero,
+// so the verdict is 1 with errno 0 in every rounding mode. The first nine
+// digits are taken in 32 bits, the rest in 64. The locale's decimal point is
+// asked for only when a text holds something other than digits, and taken
+// here only when it is one plain byte. Every other text goes to
+// scan_decimal.
 inline bool short_decimal(const char *s, strutil::zqconvert::DecimalText &t) noexcept {
+    using strutil::zqconvert::is_digit;
     const auto *p = reinterpret_cast<const unsigned char *>(s);
     t.negative = *p == '-';
     if (t.negative || *p == '+') ++p;
     const unsigned char *const first = p;
-    uint64_t m = 0;
-    while (strutil::zqconvert::is_digit(*p)) m = m * 10 + (*p++ - '0');
-    long digits = p - first;
+    uint32_t narrow = 0;
+    while (is_digit(*p) && p - first < 9) narrow = narrow * 10 + (*p++ - '0');
+    uint64_t m = narrow;
+    while (is_digit(*p) && p - first < 19) m = m * 10 + (*p++ - '0');
     long fraction = 0;
     if (*p != '\0') {
         const auto *point = reinterpret_cast<const unsigned char *>(nl_langinfo(RADIXCHAR));
         if (*p != point[0] || point[1] != '\0' || !strutil::zqconvert::plain_point(point))
             return false;
         const unsigned char *const after = ++p;
-        while (strutil::zqconvert::is_digit(*p)) m = m * 10 + (*p++ - '0');
+        const long before = after - 1 - first;
+        if (before < 9) {
+            while (is_digit(*p) && p - after < 9 - before) narrow = narrow * 10 + (*p++ - '0');
+            m = narrow;
+        }
+        while (is_digit(*p) && p - after < 19 - before) m = m * 10 + (*p++ - '0');
         if (*p != '\0') return false;
         fraction = p - after;
-        digits += fraction;
+        if (before + fraction == 0) return false;  // the point alone
+    } else if (p == first) {
+        return false;
     }
-    if (digits == 0 || digits > 19) return false;
     t.digits = m;
     t.exponent = -fraction;
     return true;
