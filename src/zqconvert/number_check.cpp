@@ -227,42 +227,34 @@ int read_ulong_scanned(const char *s, unsigned long &value) noexcept {
 }
 
 
-[[gnu::noinline]] int strutil::zqconvert::read_double(const char *s, bool want_value, double &value,
-                                    bool &have_value) noexcept {
+[[gnu::noinline]] int strutil::zqconvert::read_double(const char *s, bool want_value,
+                                                      double &value, bool &have_value) noexcept {
     have_value = false;
     errno = 0;
     DecimalText t;
-    if (short_decimal(s, t)) {
-        if (!want_value) return 1;
-        if (t.digits == 0) {
-            value = t.negative ? -0.0 : 0.0;
-            have_value = true;
-        } else if (rounds_to_nearest()) {
-            have_value = decimal_to_double(t.digits, t.exponent, t.negative, value);
+    if (!short_decimal(s, t)) {
+        t = scan_decimal(s);
+        if (t.scan == Scan::library) return library_double_check(s);
+        // Zero, of the text's sign, in every rounding mode; or no number.
+        const bool zero = t.digits == 0;
+        if (!zero && (t.lead < -kSafeLead || t.lead > kSafeLead)) {
+            if ((t.lead >= kOverflowLead || t.lead <= kUnderflowLead) && rounds_to_nearest()) {
+                errno = ERANGE;
+                return 0;
+            }
+            return library_double_check(s);
         }
-        return 1;
+        if (t.scan != Scan::whole) return 0;
+        if (!t.exact) return 1;
     }
-    t = scan_decimal(s);
-    if (t.scan != Scan::library) {
-        if (t.digits == 0) {
-            // Zero, of the text's sign, in every rounding mode; or no number.
-            if (t.scan != Scan::whole) return 0;
-            value = t.negative ? -0.0 : 0.0;
-            have_value = true;
-            return 1;
-        }
-        if (t.lead >= -kSafeLead && t.lead <= kSafeLead) {
-            if (t.scan != Scan::whole) return 0;
-            if (want_value && t.exact && rounds_to_nearest())
-                have_value = decimal_to_double(t.digits, t.exponent, t.negative, value);
-            return 1;
-        }
-        if ((t.lead >= kOverflowLead || t.lead <= kUnderflowLead) && rounds_to_nearest()) {
-            errno = ERANGE;
-            return 0;
-        }
+    if (!want_value) return 1;
+    if (t.digits == 0) {
+        value = t.negative ? -0.0 : 0.0;
+        have_value = true;
+    } else if (rounds_to_nearest()) {
+        have_value = decimal_to_double(t.digits, t.exponent, t.negative, value);
     }
-    return library_double_check(s);
+    return 1;
 }
 
 extern "C" int zq_islong(const char *s) noexcept {
