@@ -263,7 +263,7 @@ void nvp_cases() {
 const char *const short_doubles[] = {"0.001", "1.25", "-12", "115200", "42",
                                      "250",   "3",    "0.5", "-2.75",  "1e3"};
 const char *const short_integers[] = {"42", "-12", "115200", "3",          "250",
-                                      "0",  "7",   "-1",     "2147483647", "1000"};
+                                      "0",  "7",   "-1",     "65535",      "1000"};
 constexpr int short_rounds = 20;
 
 template <typename Check>

@@ -171,6 +171,10 @@ inline bool short_decimal(const char *s, strutil::zqconvert::DecimalText &t) noe
     return true;
 }
 
+inline bool starts_unsigned(const char *s) noexcept {
+    return strutil::zqconvert::is_digit(strutil::internal::byte_of(*s)) || *s == '+';
+}
+
 // The verdicts of every text short_integer leaves, errno already 0.
 int read_long_scanned(const char *s, long &value) noexcept {
     using namespace strutil::zqconvert;
@@ -259,18 +263,28 @@ int read_ulong_scanned(const char *s, unsigned long &value) noexcept {
 
 extern "C" int zq_islong(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    errno = 0;
+    if (strutil::zqconvert::is_short_integer(s, true)) return 1;
     long value;
     return strutil::zqconvert::read_long(s, value);
 }
 
 extern "C" int zq_isulong(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    // A text that starts with a digit or a plus has no minus sign to turn
+    // away first.
+    if (starts_unsigned(s)) {
+        errno = 0;
+        if (strutil::zqconvert::is_short_integer(s, false)) return 1;
+    }
     unsigned long value;
     return strutil::zqconvert::read_ulong(s, value);
 }
 
 extern "C" int zq_isint(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
+    errno = 0;
+    if (strutil::zqconvert::is_short_integer(s, true)) return 1;
     long value;
     return strutil::zqconvert::read_long(s, value);
 }
@@ -278,6 +292,10 @@ extern "C" int zq_isint(const char *s) noexcept {
 extern "C" int zq_isuint(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
     if (*s == '-') return 0;
+    if (starts_unsigned(s)) {
+        errno = 0;
+        if (strutil::zqconvert::is_short_integer(s, false)) return 1;
+    }
     unsigned long value;
     return strutil::zqconvert::read_ulong(s, value);
 }

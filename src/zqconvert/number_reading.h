@@ -8,6 +8,17 @@
 
 namespace strutil::zqconvert {
 
+// True for an optional sign (a minus only where allow_minus) and one to nine
+// decimal digits, then the end: the commonest integer text, accepted by
+// every integer check with errno 0 and no value needed, since nine digits
+// lie inside every range. The checks ask this before anything else.
+inline bool is_short_integer(const char *s, bool allow_minus) noexcept {
+    const char *const first = s + (*s == '+' || (allow_minus && *s == '-'));
+    const char *p = first;
+    while (p - first < 10 && static_cast<unsigned char>(*p - '0') < 10) ++p;
+    return *p == '\0' && p != first && p - first < 10;
+}
+
 // zq_islong's verdict; when 1, value holds the number.
 int read_long(const char *s, long &value) noexcept;
 
