@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
           g++-arm-linux-gnueabihf g++-aarch64-linux-gnu
-          qemu-user googletest libbenchmark-dev libicu-dev locales
+          qemu-user googletest libbenchmark-dev libfast-float-dev libicu-dev locales
           clang libclang-rt-14-dev gcovr valgrind)
 # A locale whose decimal point is a comma, for the number tests.
 comma_locale=de_DE.UTF-8

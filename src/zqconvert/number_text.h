@@ -1,17 +1,16 @@
 // The common forms of number text, read by the library's own code for the
 // number checks and conversions (scanned in number_text.cpp), on every
-// target: optional white space, a
-// sign, decimal digits, and for a double the locale's decimal point and an
-// exponent. A scan reads a text exactly as glibc's strtol, strtoul and
-// strtod read it, or says that it cannot (Scan::library) and leaves the text
-// to them: a high byte where white space or a letter could stand (the
-// locale's classes and case mapping decide there), `0x`, `inf`, `nan`, and a
-// decimal point that is empty or could be taken for a digit, sign or letter.
+// target: optional white space, a sign, decimal digits, and for a double the
+// locale's decimal point and an exponent. A scan reads a text exactly as
+// glibc's strtol, strtoul and strtod read it, or says that it cannot
+// (Scan::library) and leaves the text to them: a high byte where white
+// space or a letter could stand (the locale's classes and case mapping
+// decide there), `0x`, `inf`, `nan`, and a decimal point that is empty or
+// could be taken for a digit, sign or letter.
 #ifndef STRUTIL_ZQCONVERT_NUMBER_TEXT_H
 #define STRUTIL_ZQCONVERT_NUMBER_TEXT_H
 
 #include <stdint.h>
-
 
 namespace strutil::zqconvert {
 

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,10 +223,24 @@ private:
     }
 };
 
+// Texts at the edges of the forms the library reads itself, before the
+// generated ones: where a reading stops, and where it hands over.
+const char *const kEdges[] = {
+    "", " ", "+", "-", ".", "#", "e", "e5", ".e1", "-.", "+.5", "-.5", "5.", "5#", "#5",
+    "0", "-0", "+0", "00", "0.", ".0", "-0.0e99999", "0e", "1e", "1e+", "1e-", "1E5", "1e+5x",
+    "0x", "0X", "0x1p3", "-0x.8", "0x.", "0xg", "1x", "inf", "-Infinity", "nan(x)", "in",
+    "123456789", "1234567890", "-2147483648", "2147483648", "4294967295", "4294967296",
+    "+-1", "-+1", " -1", "\t+1", "\v\f\r\n7", "\xA0" "1", "1\xA0", "1\xC3\xA9", "\xC2\xA0" "1",
+    "1.5.5", "1..5", "1#5", "12345678901234567890", "1234567890123456789.0", "0.0000000000000000000001",
+    "99999999999999999999e-10", "9999999999999999999", "9999999999999999999.5",
+    "1e308", "1e309", "1e-307", "1e-308", "1e-323", "1e-324", "1e-325", "2e-324", "3e-324",
+    "1e300", "1e301", "1e-300", "1e-301", "1e-99999999999999999999", "1e99999999999999999999",
+};
+
 const std::vector<std::string> &texts() {
     static const std::vector<std::string> all = [] {
         Generator g(kSeed);
-        std::vector<std::string> v;
+        std::vector<std::string> v(std::begin(kEdges), std::end(kEdges));
         for (std::size_t i = text_count(); i > 0; --i) v.push_back(g.next());
         return v;
     }();
