@@ -175,61 +175,52 @@ inline bool starts_unsigned(const char *s) noexcept {
     return strutil::zqconvert::is_digit(strutil::internal::byte_of(*s)) || *s == '+';
 }
 
-// The verdicts of every text short_integer leaves, errno already 0.
-int read_long_scanned(const char *s, long &value) noexcept {
-    using namespace strutil::zqconvert;
-    const IntegerText t = scan_integer(s, kLongMax, 2147483648u);
-    if (t.scan == Scan::library) return library_integer_check(s, kLongMin, kLongMax, value);
-    const auto m = static_cast<int64_t>(t.magnitude);
-    value = static_cast<long>(t.negative ? -m : m);
-    return integer_verdict(t.scan);
-}
-
-int read_ulong_scanned(const char *s, unsigned long &value) noexcept {
-    using namespace strutil::zqconvert;
-    const IntegerText t = scan_integer(s, kULongMax, 0);
-    if (t.scan == Scan::library) return library_integer_check(s, 0UL, kULongMax, value);
-    value = static_cast<unsigned long>(t.magnitude);
-    return integer_verdict(t.scan);
-}
-
 }  // namespace
 
-[[gnu::noinline]] int strutil::zqconvert::read_long(const char *s, long &value) noexcept {
-    errno = 0;
-    bool negative;
-    uint64_t magnitude;
-    if (!short_integer(s, true, negative, magnitude)) return read_long_scanned(s, value);
-    if (magnitude > (negative ? 2147483648u : 2147483647u)) {
-        errno = ERANGE;
-        return 0;
-    }
-    const auto m = static_cast<int64_t>(magnitude);
-    value = static_cast<long>(negative ? -m : m);
-    return 1;
-}
-
-[[gnu::noinline]] int strutil::zqconvert::read_ulong(const char *s, unsigned long &value) noexcept {
-    // strtoul takes a minus sign and negates the value in unsigned
-    // arithmetic; an unsigned number has no sign to give. Turned away before
-    // errno is set.
-    if (!is_digit(strutil::internal::byte_of(*s))) {
+// One reading for both integer types: the verdict of zq_islong where
+// is_signed, else of zq_isulong; the value, when 1, in 64 bits.
+[[gnu::noinline]] int strutil::zqconvert::read_integer(const char *s, bool is_signed,
+                                                       int64_t &value) noexcept {
+    if (!is_signed && !is_digit(strutil::internal::byte_of(*s))) {
+        // strtoul takes a minus sign and negates the value in unsigned
+        // arithmetic; an unsigned number has no sign to give. Turned away
+        // before errno is set.
         const char *p = s;
         while (strutil::internal::is_space(*p)) ++p;
         if (*p == '-') return 0;
     }
     errno = 0;
+    const uint64_t limit = is_signed ? 2147483647u : 4294967295u;
+    const uint64_t negative_limit = is_signed ? 2147483648u : 0;
     bool negative;
     uint64_t magnitude;
-    if (!short_integer(s, false, negative, magnitude)) return read_ulong_scanned(s, value);
-    if (magnitude > 4294967295u) {
-        errno = ERANGE;
-        return 0;
+    if (short_integer(s, is_signed, negative, magnitude)) {
+        if (magnitude > (negative ? negative_limit : limit)) {
+            errno = ERANGE;
+            return 0;
+        }
+    } else {
+        const IntegerText t = scan_integer(s, limit, negative_limit);
+        if (t.scan == Scan::library) {
+            if (is_signed) {
+                long v;
+                const int verdict = library_integer_check(s, kLongMin, kLongMax, v);
+                value = v;
+                return verdict;
+            }
+            unsigned long v;
+            const int verdict = library_integer_check(s, 0UL, kULongMax, v);
+            value = static_cast<int64_t>(v);
+            return verdict;
+        }
+        if (t.scan != Scan::whole) return integer_verdict(t.scan);
+        negative = t.negative;
+        magnitude = t.magnitude;
     }
-    value = static_cast<unsigned long>(magnitude);
+    const auto m = static_cast<int64_t>(magnitude);
+    value = negative ? -m : m;
     return 1;
 }
-
 
 [[gnu::noinline]] int strutil::zqconvert::read_double(const char *s, bool want_value,
                                                       double &value, bool &have_value) noexcept {

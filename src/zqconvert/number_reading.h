@@ -6,6 +6,8 @@
 #ifndef STRUTIL_ZQCONVERT_NUMBER_READING_H
 #define STRUTIL_ZQCONVERT_NUMBER_READING_H
 
+#include <stdint.h>
+
 namespace strutil::zqconvert {
 
 // True for an optional sign (a minus only where allow_minus) and one to nine
@@ -19,12 +21,23 @@ inline bool is_short_integer(const char *s, bool allow_minus) noexcept {
     return *p == '\0' && p != first && p - first < 10;
 }
 
-// zq_islong's verdict; when 1, value holds the number.
-int read_long(const char *s, long &value) noexcept;
+// zq_islong's verdict where is_signed, else zq_isulong's (its test of a
+// minus sign included); when 1, value holds the number.
+int read_integer(const char *s, bool is_signed, int64_t &value) noexcept;
 
-// zq_isulong's verdict, its test of a minus sign included; when 1, value
-// holds the number.
-int read_ulong(const char *s, unsigned long &value) noexcept;
+inline int read_long(const char *s, long &value) noexcept {
+    int64_t v;
+    const int verdict = read_integer(s, true, v);
+    value = static_cast<long>(v);
+    return verdict;
+}
+
+inline int read_ulong(const char *s, unsigned long &value) noexcept {
+    int64_t v;
+    const int verdict = read_integer(s, false, v);
+    value = static_cast<unsigned long>(v);
+    return verdict;
+}
 
 // zq_isdouble's verdict. When it is 1 and want_value is set, value holds
 // the double strtod would give, if have_value comes back true; otherwise
