@@ -3,8 +3,9 @@
 // each check agrees with a plain reading through strtoll/strtoull/strtod on
 // the verdict and on errno, and a conversion of an accepted text gives the
 // value that reading gives, to the bit, and leaves errno as strtod does.
-// The first byte chooses the locale (bit 0) and the rounding mode (bits 1
-// and 2).
+// The first byte chooses the locale (bit 0; bit 3 for a locale whose white
+// space differs from C's, tests/zqconvert/number_space_locale.def, where it
+// is installed) and the rounding mode (bits 1 and 2).
 #include <errno.h>
 #include <fenv.h>
 #include <locale.h>
@@ -114,6 +115,11 @@ locale_t comma_locale() {
     return loc;
 }
 
+locale_t space_locale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "xx_NBSP.ISO-8859-1", nullptr);
+    return loc;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -135,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int mode = modes[(choice >> 1 & 3) % (sizeof modes / sizeof modes[0])];
     const std::string text = in.until('\0');
     const auto s = strutil_fuzz::exact_copy(text.c_str(), text.size() + 1);
-    locale_t loc = comma ? comma_locale() : nullptr;
+    locale_t loc = (choice & 8) != 0 ? space_locale() : comma ? comma_locale() : nullptr;
     const locale_t before = loc ? uselocale(loc) : nullptr;
     const bool rounding = mode != FE_TONEAREST && fesetround(mode) == 0;
     check_integers(s.get());

@@ -54,6 +54,14 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     fi
 fi
 
+# A locale whose white space differs from C's, for the number tests.
+if ! locale -a 2>/dev/null | grep -qi '^xx_NBSP\.iso88591$'; then
+    as_root localedef -c -f ISO-8859-1 -i tests/zqconvert/number_space_locale.def \
+        xx_NBSP.ISO-8859-1 >/dev/null 2>&1 || true
+    locale -a 2>/dev/null | grep -qi '^xx_NBSP\.iso88591$' ||
+        echo "note: locale xx_NBSP.ISO-8859-1 unavailable; its tests will be skipped" >&2
+fi
+
 jobs=$(nproc)
 log_dir=$(mktemp -d)
 passed=0

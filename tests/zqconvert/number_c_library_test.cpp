@@ -2,8 +2,9 @@
 // (number_reference.h), on generated hard cases: halfway points between two
 // doubles, 17- to 19-digit mantissas, subnormals, the overflow and underflow
 // borders, long digit strings, white space, signs, junk, and the locale's
-// decimal point; in the C locale and in de_DE.UTF-8 (decimal comma; skipped
-// where missing), under every rounding mode this build's fesetround takes.
+// decimal point; in the C locale, in de_DE.UTF-8 (decimal comma) and in a
+// locale whose white space differs from C's (both skipped where missing),
+// under every rounding mode this build's fesetround takes.
 // The verdict, errno and the value's bits must all agree. Runs on every
 // build; on the ARM builds under qemu.
 //
@@ -12,6 +13,7 @@
 //
 //   STRUTIL_NUMBER_TEXTS=1000000 build/host/tests/zqconvert_tests
 //       --gtest_filter='NumbersAgainstCLibrary.*'
+#include <ctype.h>
 #include <errno.h>
 #include <fenv.h>
 #include <float.h>
@@ -347,6 +349,22 @@ void check_all_in_current_locale() {
 TEST(NumbersAgainstCLibrary, InTheCLocale) {
     setlocale(LC_ALL, "C");
     check_all_in_current_locale();
+}
+
+// A locale whose white space differs from the C locale's. glibc's own
+// locales all agree with it on single bytes, so this one is made for the
+// tests (number_space_locale.def, which scripts/test.sh compiles: Latin-1,
+// the no-break space 0xA0 white space, a decimal comma); skipped where it is
+// missing. STRUTIL_SPACE_LOCALE names another.
+TEST(NumbersAgainstCLibrary, InALocaleWithOtherWhiteSpace) {
+    const char *name = getenv("STRUTIL_SPACE_LOCALE");
+    if (name == nullptr) name = "xx_NBSP.ISO-8859-1";
+    if (setlocale(LC_ALL, name) == nullptr)
+        GTEST_SKIP() << "locale " << name << " is not available (scripts/test.sh makes it "
+                     << "from tests/zqconvert/number_space_locale.def)";
+    ASSERT_NE(isspace(0xA0), 0);
+    check_all_in_current_locale();
+    setlocale(LC_ALL, "C");
 }
 
 TEST(NumbersAgainstCLibrary, InALocaleWithADecimalComma) {
