@@ -150,9 +150,11 @@ inline bool short_decimal(const char *s, strutil::zqconvert::DecimalText &t) noe
     while (is_digit(*p) && p - first < 19) m = m * 10 + (*p++ - '0');
     long fraction = 0;
     if (*p != '\0') {
+        // White space, a letter, an `e`: no decimal point, and no call to
+        // find the locale's.
+        if (!strutil::zqconvert::plain_point(p)) return false;
         const auto *point = reinterpret_cast<const unsigned char *>(nl_langinfo(RADIXCHAR));
-        if (*p != point[0] || point[1] != '\0' || !strutil::zqconvert::plain_point(point))
-            return false;
+        if (*p != point[0] || point[1] != '\0') return false;
         const unsigned char *const after = ++p;
         const long before = after - 1 - first;
         if (before < 9) {
