@@ -3,10 +3,10 @@
 // 19 significant digits. Clinger's fast path where the target has hardware
 // floating point, then the Eisel-Lemire method over the table of powers of
 // five (power_of_five_table.h); either may decline, and the caller then asks
-// strtod. Only integer operations where the target has no floating point
-// unit: a 64x64->128-bit multiply built from 32-bit halves where the
-// compiler has no 128-bit integer (32-bit ARM), so nothing here calls a
-// run-time helper.
+// strtod. Integers of up to 53 bits are placed as they stand. Only integer
+// operations where the target has no floating point unit, and a
+// 64x64->128-bit multiply built from 32-bit halves where the compiler has no
+// 128-bit integer (32-bit ARM), so nothing here calls a run-time helper.
 #ifndef STRUTIL_ZQCONVERT_DECIMAL_TO_DOUBLE_H
 #define STRUTIL_ZQCONVERT_DECIMAL_TO_DOUBLE_H
 
@@ -120,11 +120,21 @@ inline bool eisel_lemire(uint64_t digits, int64_t exponent, uint64_t &bits) noex
 // nearest; false where only strtod can tell.
 inline bool decimal_to_double(uint64_t digits, int64_t exponent, bool negative,
                               double &value) noexcept {
+    uint64_t bits;
+    if (exponent == 0 && digits <= (uint64_t{1} << 53)) {
+        // An integer of at most 53 bits is a double as it stands: its
+        // leading one gives the exponent, the bits under it the mantissa.
+        const int leading_zeros = __builtin_clzll(digits);
+        bits = static_cast<uint64_t>(63 - leading_zeros + 1023) << 52 |
+               (digits << leading_zeros << 1) >> 12;
+        if (negative) bits |= uint64_t{1} << 63;
+        memcpy(&value, &bits, sizeof value);
+        return true;
+    }
     if (clinger(digits, exponent, value)) {
         if (negative) value = -value;
         return true;
     }
-    uint64_t bits;
     if (!eisel_lemire(digits, exponent, bits)) return false;
     if (negative) bits |= uint64_t{1} << 63;
     memcpy(&value, &bits, sizeof value);
