@@ -1,8 +1,13 @@
 // The number checks and conversions on any text, in the "C" locale and in a
-// locale with a decimal comma: each check agrees with a plain reading through
-// strtoll/strtoull/strtod on the verdict and on errno, and a conversion of
-// an accepted text gives the value that reading gives.
+// locale with a decimal comma, under each rounding mode fesetround takes:
+// each check agrees with a plain reading through strtoll/strtoull/strtod on
+// the verdict and on errno, and a conversion of an accepted text gives the
+// value that reading gives, to the bit, and leaves errno as strtod does.
+// The first byte chooses the locale (bit 0; bit 3 for a locale whose white
+// space differs from C's, tests/zqconvert/number_space_locale.def, where it
+// is installed) and the rounding mode (bits 1 and 2).
 #include <errno.h>
+#include <fenv.h>
 #include <locale.h>
 #include <math.h>
 #include <stdlib.h>
@@ -94,7 +99,11 @@ void check_double(const char *s) {
     errno = kUntouched;
     FUZZ_CHECK(zq_isdouble(s) == d.verdict);
     FUZZ_CHECK(errno == d.errno_after);
-    if (d.verdict == 1) FUZZ_CHECK(same_bits(zq_todouble(s), d.real));
+    if (d.verdict == 1) {
+        errno = kUntouched;
+        FUZZ_CHECK(same_bits(zq_todouble(s), d.real));
+        FUZZ_CHECK(errno == d.errno_after);
+    }
 }
 
 locale_t comma_locale() {
@@ -106,17 +115,38 @@ locale_t comma_locale() {
     return loc;
 }
 
+locale_t space_locale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "xx_NBSP.ISO-8859-1", nullptr);
+    return loc;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     strutil_fuzz::Input in(data, size);
-    const bool comma = (in.byte() & 1) != 0;
+    const std::uint8_t choice = in.byte();
+    const bool comma = (choice & 1) != 0;
+    static const int modes[] = {
+        FE_TONEAREST,
+#ifdef FE_UPWARD
+        FE_UPWARD,
+#endif
+#ifdef FE_DOWNWARD
+        FE_DOWNWARD,
+#endif
+#ifdef FE_TOWARDZERO
+        FE_TOWARDZERO,
+#endif
+    };
+    const int mode = modes[(choice >> 1 & 3) % (sizeof modes / sizeof modes[0])];
     const std::string text = in.until('\0');
     const auto s = strutil_fuzz::exact_copy(text.c_str(), text.size() + 1);
-    locale_t loc = comma ? comma_locale() : nullptr;
+    locale_t loc = (choice & 8) != 0 ? space_locale() : comma ? comma_locale() : nullptr;
     const locale_t before = loc ? uselocale(loc) : nullptr;
+    const bool rounding = mode != FE_TONEAREST && fesetround(mode) == 0;
     check_integers(s.get());
     check_double(s.get());
+    if (rounding) fesetround(FE_TONEAREST);
     if (loc) uselocale(before);
     return 0;
 }

@@ -45,7 +45,7 @@ esac
 
 packages=(cmake ninja-build g++ g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
           g++-arm-linux-gnueabihf g++-aarch64-linux-gnu
-          qemu-user googletest libbenchmark-dev libicu-dev locales
+          qemu-user googletest libbenchmark-dev libfast-float-dev libicu-dev locales
           clang libclang-rt-14-dev gcovr valgrind)
 # clang's ARM builds (presets arm-clang, arm64-clang) use the cross
 # binutils, C libraries, libgcc and libstdc++ headers of Debian's cross gcc.
@@ -99,6 +99,14 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     else
         echo "note: locale $comma_locale unavailable; its tests will be skipped" >&2
     fi
+fi
+
+# A locale whose white space differs from C's, for the number tests.
+if ! locale -a 2>/dev/null | grep -qi '^xx_NBSP\.iso88591$'; then
+    as_root localedef -c -f ISO-8859-1 -i tests/zqconvert/number_space_locale.def \
+        xx_NBSP.ISO-8859-1 >/dev/null 2>&1 || true
+    locale -a 2>/dev/null | grep -qi '^xx_NBSP\.iso88591$' ||
+        echo "note: locale xx_NBSP.ISO-8859-1 unavailable; its tests will be skipped" >&2
 fi
 
 jobs=$(nproc)

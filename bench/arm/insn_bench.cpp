@@ -301,6 +301,30 @@ void nvp_cases() {
             [&] { expect(peer_find(list.c_str(), last.c_str(), value, sizeof value)); });
 }
 
+// Short common texts, as the values of a parameter list hold them, counted
+// per call: the number checks and conversions beside the bare C library
+// conversion with its end position.
+const char *const short_doubles[] = {"0.001", "1.25", "-12", "115200", "42",
+                                     "250",   "3",    "0.5", "-2.75",  "1e3"};
+const char *const short_integers[] = {"42", "-12", "115200", "3",          "250",
+                                      "0",  "7",   "-1",     "65535",      "1000"};
+constexpr int short_rounds = 20;
+
+template <typename Check>
+void short_number_case(const char *function, const char *impl, const char *const (&texts)[10],
+                       Check check) {
+    measure(function, impl, short_rounds * 10, "call", [&] {
+        long sum = 0;
+        for (int r = 0; r < short_rounds; ++r)
+            for (const char *s : texts) sum += check(s);
+        asm volatile("" : : "r"(sum));
+    });
+}
+
+[[gnu::noinline]] long bare_strtod_value(const char *s) {
+    return static_cast<long>(std::strtod(s, nullptr) > 0.0);
+}
+
 void number_cases() {
     const NumberTexts texts(number_count);
     auto pass = [&](auto check) {
@@ -316,6 +340,16 @@ void number_cases() {
     measure("isdouble", "strutil", number_count, "text",
             pass([](const char *s) { return static_cast<long>(zq_isdouble(s)); }));
     measure("isdouble", "strtod", number_count, "text", pass(bare_strtod));
+
+    short_number_case("islong/short", "strutil", short_integers,
+                      [](const char *s) { return static_cast<long>(zq_islong(s)); });
+    short_number_case("islong/short", "strtol", short_integers, bare_strtol);
+    short_number_case("isdouble/short", "strutil", short_doubles,
+                      [](const char *s) { return static_cast<long>(zq_isdouble(s)); });
+    short_number_case("isdouble/short", "strtod", short_doubles, bare_strtod);
+    short_number_case("todouble/short", "strutil", short_doubles,
+                      [](const char *s) { return static_cast<long>(zq_todouble(s) > 0.0); });
+    short_number_case("todouble/short", "strtod", short_doubles, bare_strtod_value);
 }
 
 }  // namespace
