@@ -1,37 +1,27 @@
-// The NEON kernel of the UTF-8 to UCS-2 decoder. Built on ARM targets with
-// NEON kernels enabled: on ARMv7-A this file alone is compiled for NEON and
-// runs only on a CPU that reports it; on AArch64 it runs on every core.
+// The NEON kernel of the UTF-8 to UCS-2 decoder: the primitives of the
+// decoder's driver (utf8_to_ucs2_driver.h) for ARM Advanced SIMD. Built on
+// ARM targets with NEON kernels enabled: on ARMv7-A this file alone is
+// compiled for NEON and runs only on a CPU that reports it; on AArch64 it
+// runs on every core. Where the two differ (table lookups, interleaving
+// stores, folding a vector to a core register) the primitive has an
+// AArch64 and an ARMv7 form.
 //
-// Text that needs none of the repair rules (ASCII, and two- and three-byte
-// sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
-// decoded in vector code: ASCII 16 and 64 bytes at a time, runs of
-// three-byte characters 16 characters at a time, and any mix in consecutive
-// 16-byte windows, where each lane holds the unit of the character that
-// ends there and a table of kept lanes gathers, half by half, the units of
-// the characters that end in the window. A window's units are stored one
-// step late with wide stores, whose excess the next store overwrites, and
-// the last window of a run exactly: nothing past the result is left
-// changed. A window that needs a repair, and the last bytes of the input,
-// go to the scalar kernel from the start of the last character the vector
-// code did not finish, where the decoder is idle: decoding in pieces gives
-// the units of one call.
+// A window of 16 bytes is decoded with each lane holding the unit of the
+// character that ends there; a table of kept lanes gathers, half by half,
+// the units of the characters that end in the window. One move from a
+// NEON register to a core register per window (the dropped lanes and the
+// repair test together), per ASCII block, and per three-byte chunk: the
+// gather's table index and the store address need them, and each is made
+// once.
 #include "internal/neon.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
-#include "unicode/utf8_to_ucs2_vector.h"
+#include "unicode/utf8_to_ucs2_driver.h"
 
 namespace {
-
-namespace scalar = strutil::unicode::scalar;
-
-constexpr size_t block_bytes = 16;
-
-// Inputs up to this size go to the scalar kernel: the vector set-up costs
-// more than it saves on them.
-constexpr size_t short_input = 64;
 
 // Whether Latin-like text takes the shorter decoding of windows without
 // three-byte characters: measured to pay on AArch64, where the vector
@@ -42,10 +32,6 @@ constexpr bool two_byte_windows_pay = true;
 #else
 constexpr bool two_byte_windows_pay = false;
 #endif
-
-// Bytes of the window handed to the scalar kernel at a block that needs a
-// repair.
-constexpr size_t repair_window = 16;
 
 #if defined(__aarch64__)
 
@@ -75,13 +61,14 @@ inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
     vst1q_u8(out + 16, vzip2q_u8(b, zero));
 }
 
-// Whether any lane of v is not zero.
-inline bool any_lane(uint8x16_t v) noexcept {
-    return vmaxvq_u32(vreinterpretq_u32_u8(v)) != 0;
-}
-
 // Whether any byte of v is 0x80 or above.
 inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
+
+// Stores the first eight units of a three-byte chunk (low bytes in
+// units.val[0], high bytes in units.val[1]) at out.
+inline void store_first_eight(uint8_t *out, const uint8x16x2_t &units) noexcept {
+    vst1q_u8(out, vzip1q_u8(units.val[0], units.val[1]));
+}
 
 #else
 
@@ -121,15 +108,14 @@ inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
     __asm__ volatile("vst2.8 {d16-d19}, [%0]" : : "r"(out), "w"(bytes), "w"(zero) : "memory");
 }
 
-inline bool any_lane(uint8x16_t v) noexcept {
-    const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
-    return vget_lane_u64(vreinterpret_u64_u8(folded), 0) != 0;
-}
-
 inline bool any_high_bit(uint8x16_t v) noexcept {
     const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
     const uint8x8_t pairs = vpmax_u8(folded, folded);
     return (vget_lane_u32(vreinterpret_u32_u8(pairs), 0) & 0x80808080u) != 0;
+}
+
+inline void store_first_eight(uint8_t *out, const uint8x16x2_t &units) noexcept {
+    store_eight(out, vcombine_u8(vget_low_u8(units.val[0]), vget_low_u8(units.val[1])));
 }
 
 #endif
@@ -302,144 +288,76 @@ inline unsigned unfinished_bytes(const Window &w) noexcept {
     return (w.dropped_bits >> 14 & 1) + 1;
 }
 
-// Whether the 48 bytes at p are 16 three-byte characters, and their units.
-inline bool three_byte_chunk(const unsigned char *p, uint8x16x2_t &units) noexcept {
+// How many of the 16 characters in the 48 bytes at p are three-byte
+// characters from the first on: 16, 8 or 0; their units in `units`. One
+// move for both halves.
+inline unsigned three_byte_chunk(const unsigned char *p, uint8x16x2_t &units) noexcept {
     const uint8x16x3_t c = vld3q_u8(p);
     // 1110xxxx 10xxxxxx 10xxxxxx: the top four bits of the lead, then the top
     // two bits of each continuation byte, give 1110 10 10.
     const uint8x16_t tops = vsriq_n_u8(vsriq_n_u8(c.val[0], c.val[1], 4), c.val[2], 6);
-    if (any_lane(veorq_u8(tops, vdupq_n_u8(0xEA)))) return false;
+    const uint8x16_t off = veorq_u8(tops, vdupq_n_u8(0xEA));
+    // Bytes 0 to 3: the first eight characters, bytes 4 to 7: the last eight.
+    const uint8x8_t halves = vpmax_u8(vget_low_u8(off), vget_high_u8(off));
+    const uint64_t bits = vget_lane_u64(vreinterpret_u64_u8(halves), 0);
     units.val[1] = vsriq_n_u8(vshlq_n_u8(c.val[0], 4), vshlq_n_u8(c.val[1], 2), 4);
     units.val[0] = vsliq_n_u8(c.val[2], c.val[1], 6);
-    return true;
+    if (bits == 0) return 16;
+    return static_cast<uint32_t>(bits) == 0 ? 8 : 0;
 }
 
-// Widens 64 ASCII bytes at p into q if they are all ASCII, and tells
-// whether it did.
-inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
-    const uint8x16_t b0 = vld1q_u8(p);
-    const uint8x16_t b1 = vld1q_u8(p + 16);
-    const uint8x16_t b2 = vld1q_u8(p + 32);
-    const uint8x16_t b3 = vld1q_u8(p + 48);
-    if (any_high_bit(vorrq_u8(vorrq_u8(b0, b1), vorrq_u8(b2, b3)))) return false;
-    uint8_t *out = reinterpret_cast<uint8_t *>(q);
-    widen_ascii(out, b0);
-    widen_ascii(out + 32, b1);
-    widen_ascii(out + 64, b2);
-    widen_ascii(out + 96, b3);
-    return true;
-}
+// The primitives of the driver (utf8_to_ucs2_driver.h says what each
+// promises).
+struct neon_decoder {
+    static constexpr size_t block = 16;
+    static constexpr size_t three_units = 16;
+    static constexpr size_t three_reads = 48;
+    static constexpr bool two_byte_windows = two_byte_windows_pay;
 
-// Decodes from p while 16 bytes before `end` are left, advancing p and q;
-// `end` is at most as many bytes past p as there are units of room at q,
-// and the vector code writes at most one unit per byte it takes, so the
-// room never runs out inside the loop. Returns true when it stopped before
-// bytes that need a repair, false when fewer than 16 bytes are left; p is
-// where the decoder is idle either way, and nothing is written at or after
-// q.
-//
-// A window's units are stored one step late: only when the store that
-// follows is known (the next window's, 16 ASCII units or 16 three-byte
-// characters) are they stored with wide stores, whose excess that store
-// overwrites; the last window of a run is stored exactly.
-[[gnu::always_inline]] inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
-                          const unsigned char *end) noexcept {
-    // The last starts of a block, of four ASCII blocks and of three of
-    // three-byte characters; a start that does not fit is 0, which no
-    // pointer is at or below.
-    const uintptr_t stop = reinterpret_cast<uintptr_t>(end);
-    const uintptr_t left = stop - reinterpret_cast<uintptr_t>(p);
-    const uintptr_t last = stop - block_bytes;
-    const uintptr_t last_ascii = left >= 64 ? stop - 64 : 0;
-    const uintptr_t last_three = left >= 48 ? stop - 48 : 0;
-    const auto at_or_before = [&](uintptr_t limit) {
-        return reinterpret_cast<uintptr_t>(p) <= limit;
-    };
-    const Window idle = {vdupq_n_u8(0), 0};
-    while (at_or_before(last)) {
-        uint8x16_t b = vld1q_u8(p);
-        if (!any_high_bit(b)) {
-            widen_ascii(reinterpret_cast<uint8_t *>(q), b);
-            p += block_bytes;
-            q += block_bytes;
-            while (at_or_before(last_ascii) && widen_ascii_chunk(p, q)) {
-                p += 64;
-                q += 64;
-            }
-            continue;
-        }
-        // Windows of multi-byte text, until one has so many three-byte
-        // characters that a run of them likely goes on. Where two-byte
-        // windows pay, they come first, until a window has a three-byte
-        // character. Every way out steps back to the start of a character
-        // the last window did not end, where the decoder is idle. `held`
-        // holds the last window's units, to be stored at q.
-        Window before = idle;
-        bool two_byte = two_byte_windows_pay;
-        const auto decode = [&](uint8x16_t bytes, Window &now, uint8x16_t &low,
-                                uint8x16_t &high) {
-            if (two_byte && decode_two_byte_window(before, bytes, now, low, high)) return true;
-            two_byte = false;
-            return decode_window(before, bytes, now, low, high);
-        };
-        Window now;
-        uint8x16_t low, high;
-        if (!decode(b, now, low, high)) return true;
-        WindowUnits held;
-        gather_window(low, high, now.dropped_bits, held);
-        for (;;) {
-            p += block_bytes;
-            before = now;
-            if (!at_or_before(last)) {
-                store_exact(q, held);
-                q += held.count;
-                p -= unfinished_bytes(now);
-                return false;
-            }
-            if (held.count <= 6) {
-                const unsigned back = unfinished_bytes(now);
-                if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
-                    p -= back;
-                    uint8x16x2_t chunk;
-                    if (at_or_before(last_three) && three_byte_chunk(p, chunk)) {
-                        store_ahead(q, held);
-                        q += held.count;
-                        do {
-                            vst2q_u8(reinterpret_cast<uint8_t *>(q), chunk);
-                            p += 48;
-                            q += 16;
-                        } while (at_or_before(last_three) && three_byte_chunk(p, chunk));
-                        break;
-                    }
-                    before = idle;
-                }
-            }
-            if (!decode(vld1q_u8(p), now, low, high)) {
-                store_exact(q, held);
-                q += held.count;
-                p -= unfinished_bytes(before);
-                return true;
-            }
-            store_ahead(q, held);
-            q += held.count;
-            gather_window(low, high, now.dropped_bits, held);
-        }
+    using bytes = uint8x16_t;
+    using window = Window;
+    using units = WindowUnits;
+    using three_run = uint8x16x2_t;
+
+    static bytes load(const unsigned char *p) noexcept { return vld1q_u8(p); }
+    static bytes either(bytes a, bytes b) noexcept { return vorrq_u8(a, b); }
+    static bool is_ascii(bytes b) noexcept { return !any_high_bit(b); }
+    static void widen_ascii(uint16_t *q, bytes b) noexcept {
+        ::widen_ascii(reinterpret_cast<uint8_t *>(q), b);
     }
-    return false;
-}
-
-// The kernel on inputs longer than short_input.
-[[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
-                                     size_t destcount, size_t *consumed) noexcept {
-    return strutil::unicode::decode_with_scalar_repairs<block_bytes, repair_window, decode_blocks>(
-        src, srclen, dest, destcount, consumed);
-}
+    static window idle() noexcept { return {vdupq_n_u8(0), 0}; }
+    static bool decode_window(const window &before, bytes b, window &now, units &u) noexcept {
+        uint8x16_t low, high;
+        if (!::decode_window(before, b, now, low, high)) return false;
+        gather_window(low, high, now.dropped_bits, u);
+        return true;
+    }
+    static bool decode_two_byte_window(const window &before, bytes b, window &now,
+                                       units &u) noexcept {
+        uint8x16_t low, high;
+        if (!::decode_two_byte_window(before, b, now, low, high)) return false;
+        gather_window(low, high, now.dropped_bits, u);
+        return true;
+    }
+    static unsigned count(const units &u) noexcept { return u.count; }
+    static unsigned unfinished(const window &w) noexcept { return unfinished_bytes(w); }
+    static void store_exact(uint16_t *q, const units &u) noexcept { ::store_exact(q, u); }
+    static void store_ahead(uint16_t *q, const units &u) noexcept { ::store_ahead(q, u); }
+    static unsigned three_byte_chunk(const unsigned char *p, three_run &r) noexcept {
+        return ::three_byte_chunk(p, r);
+    }
+    static void store_three(uint16_t *q, const three_run &r, unsigned n) noexcept {
+        if (n == three_units)
+            vst2q_u8(reinterpret_cast<uint8_t *>(q), r);
+        else
+            store_first_eight(reinterpret_cast<uint8_t *>(q), r);
+    }
+};
 
 }  // namespace
 
 size_t strutil::unicode::neon::utf8_to_ucs2(const unsigned char *src, size_t srclen,
                                            uint16_t *dest, size_t destcount,
                                            size_t *consumed) noexcept {
-    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
-    return decode_long(src, srclen, dest, destcount, consumed);
+    return decode_utf8<neon_decoder>(src, srclen, dest, destcount, consumed);
 }

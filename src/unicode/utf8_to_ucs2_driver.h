@@ -1,0 +1,233 @@
+// The one algorithm of the vector kernels of the UTF-8 decoder: the window
+// loop, the way back to the ASCII path, the three-byte runs, the hand-over
+// to the scalar kernel and the thresholds, written once over a struct of
+// per-instruction-set primitives. Included by each vector kernel's file
+// (neon/utf8_to_ucs2.cpp, x86/utf8_to_ucs2_sse2.cpp,
+// x86/utf8_to_ucs2_avx2.cpp) after its primitives and compiled there for
+// its instruction set, so it lives in an unnamed namespace and every kernel
+// has its own copy.
+//
+// The primitives struct I provides, for a window of I::block bytes (a
+// vector register of input):
+//   bytes load(p)                  the block at p
+//   bytes either(a, b)             the lanes of a or b
+//   bool is_ascii(b)               no byte of b is 0x80 or above
+//   void widen_ascii(q, b)         stores the ASCII block b as block units
+//   window idle()                  the state before a run: nothing pending
+//   bool decode_window(before, b, now, u)
+//                                  b decoded after the window `before`, if
+//                                  it needs no repair: its state in now,
+//                                  the units of the characters that end in
+//                                  it in u; false if it needs a repair
+//   unsigned count(u)              the units u holds
+//   unsigned unfinished(w)         the bytes at the end of the window w
+//                                  that start a character it does not end
+//   void store_exact(q, u)         stores u's units at q, nothing after
+//   void store_ahead(q, u)         stores u's units at q and changes at most
+//                                  min_units units after them; exact when
+//                                  count(u) == block
+//   unsigned three_byte_chunk(p, r) how many of the three_units characters
+//                                  at p are, from the first on, three-byte
+//                                  sequences, rounded down to three_units,
+//                                  half of it where I::three_halves, or 0;
+//                                  their units in r; reads three_reads bytes
+//   void store_three(q, r, n)      stores those n units exactly
+//   bool two_byte_windows          whether Latin-like runs take
+//                                  decode_two_byte_window first (the same
+//                                  contract, false also for a byte 0xE0 or
+//                                  above), until a window has a three-byte
+//                                  character
+#ifndef STRUTIL_UNICODE_UTF8_TO_UCS2_DRIVER_H
+#define STRUTIL_UNICODE_UTF8_TO_UCS2_DRIVER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "unicode/kernels.h"
+
+namespace strutil::unicode {
+namespace {
+
+// Bytes of the window handed to the scalar kernel where a repair rule
+// applies.
+constexpr size_t repair_window = 16;
+
+// Every 16 bytes that need no repair end at least 5 characters (no more
+// than two bytes in a row end none), so a window holds at least this many
+// units: the most that store_ahead may change past its units, and the
+// fewest that any store following it writes.
+constexpr unsigned min_units = 5;
+
+// Converts four ASCII blocks at p to units at q if all of them are ASCII,
+// and tells whether it did.
+template <typename I>
+inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
+    constexpr size_t n = I::block;
+    const auto b0 = I::load(p);
+    const auto b1 = I::load(p + n);
+    const auto b2 = I::load(p + 2 * n);
+    const auto b3 = I::load(p + 3 * n);
+    if (!I::is_ascii(I::either(I::either(b0, b1), I::either(b2, b3)))) return false;
+    I::widen_ascii(q, b0);
+    I::widen_ascii(q + n, b1);
+    I::widen_ascii(q + 2 * n, b2);
+    I::widen_ascii(q + 3 * n, b3);
+    return true;
+}
+
+// Decodes from p while a block is left before `end`, advancing p and q;
+// `end` is at most as many bytes past p as there are units of room at q,
+// and every step writes at most one unit per byte it takes, so the room
+// never runs out inside. Returns true when it stopped before bytes that
+// need a repair, false when less than a block is left; p is where the
+// decoder is idle either way, and nothing is changed at or after q.
+//
+// ASCII goes a block and four blocks at a time. Other text goes in windows
+// of a block, one after the other, each giving the units of the characters
+// that end in it, whatever window they started in. A window's units are
+// held until the next step is known and then stored with store_ahead,
+// whose excess (at most min_units) the next store overwrites: every store
+// writes at least min_units units. The last window of a run is stored
+// exactly. A window that ends a character in every lane leaves the decoder
+// idle at its end, and the loop goes back to the ASCII test there. A
+// window that ends few characters is likely in a run of three-byte text:
+// if the next character starts with a three-byte lead, the three-byte step
+// is tried from there, and where it takes nothing the windows go on from
+// the window's end, as if it had not been tried: no byte is decoded twice.
+template <typename I>
+[[gnu::always_inline]] inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
+                                                 const unsigned char *end) noexcept {
+    constexpr size_t block = I::block;
+    constexpr unsigned few_units = 3 * block / 8;
+    const auto fits = [&](const unsigned char *from, size_t n) {
+        return static_cast<size_t>(end - from) >= n;
+    };
+    while (fits(p, block)) {
+        const auto b = I::load(p);
+        if (I::is_ascii(b)) {
+            I::widen_ascii(q, b);
+            p += block;
+            q += block;
+            while (fits(p, 4 * block) && widen_ascii_chunk<I>(p, q)) {
+                p += 4 * block;
+                q += 4 * block;
+            }
+            continue;
+        }
+        typename I::window before = I::idle();
+        typename I::window now;
+        typename I::units held, next;
+        bool two_byte = I::two_byte_windows;
+        const auto decode = [&](decltype(b) bytes) {
+            if constexpr (I::two_byte_windows) {
+                if (two_byte && I::decode_two_byte_window(before, bytes, now, next)) return true;
+                two_byte = false;
+            }
+            return I::decode_window(before, bytes, now, next);
+        };
+        if (!decode(b)) return true;
+        held = next;
+        for (;;) {
+            p += block;
+            before = now;
+            const unsigned units = I::count(held);
+            if (!fits(p, block)) {
+                I::store_exact(q, held);
+                q += units;
+                p -= I::unfinished(now);
+                return false;
+            }
+            if (units == block) {
+                I::store_ahead(q, held);
+                q += units;
+                break;
+            }
+            if (units <= few_units) {
+                const unsigned char *start = p - I::unfinished(now);
+                typename I::three_run run;
+                unsigned taken = 0;
+                if ((start[0] & 0xF0) == 0xE0 && fits(start, I::three_reads))
+                    taken = I::three_byte_chunk(start, run);
+                if (taken != 0) {
+                    I::store_ahead(q, held);
+                    q += units;
+                    p = start;
+                    for (;;) {
+                        I::store_three(q, run, taken);
+                        p += 3 * taken;
+                        q += taken;
+                        if (taken != I::three_units || !fits(p, I::three_reads)) break;
+                        taken = I::three_byte_chunk(p, run);
+                        if (taken == 0) break;
+                    }
+                    break;
+                }
+            }
+            if (!decode(I::load(p))) {
+                I::store_exact(q, held);
+                q += units;
+                p -= I::unfinished(before);
+                return true;
+            }
+            I::store_ahead(q, held);
+            q += units;
+            held = next;
+        }
+    }
+    return false;
+}
+
+// Decodes the srclen bytes at src into dest exactly as the scalar kernel
+// does, the runs that need no repair by decode_blocks, in stretches bounded
+// by the input and by the room left, so that no unit it writes can fall
+// outside dest.
+//
+// A repair goes to the scalar kernel: it takes a window of repair_window
+// bytes from the idle state. A sequence cut by the window's end comes back
+// from its lead byte; one longer than the window (bytes 0xF0 to 0xFF
+// skipped inside it) leaves the rest of the input to the scalar kernel, as
+// do the last bytes. Decoding in pieces from the idle state yields the
+// units of one call, so the result, *consumed and every unit are the scalar
+// kernel's.
+template <typename I>
+[[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
+                                     size_t destcount, size_t *consumed) noexcept {
+    size_t i = 0;
+    size_t o = 0;
+    for (;;) {
+        const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
+        if (room < I::block) break;
+        const unsigned char *p = src + i;
+        uint16_t *q = dest + o;
+        const bool stopped = decode_blocks<I>(p, q, p + room);
+        i = static_cast<size_t>(p - src);
+        o = static_cast<size_t>(q - dest);
+        if (!stopped) continue;
+        const size_t window = srclen - i < repair_window ? srclen - i : repair_window;
+        size_t taken = 0;
+        const size_t written =
+            scalar::utf8_to_ucs2(src + i, window, dest + o, destcount - o, &taken);
+        if (taken == 0) break;
+        i += taken;
+        o += written;
+    }
+    size_t taken = 0;
+    const size_t written =
+        scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
+    *consumed = i + taken;
+    return o + written;
+}
+
+// The kernel: inputs shorter than a block go whole to the scalar kernel;
+// every other input starts in the vector code.
+template <typename I>
+inline size_t decode_utf8(const unsigned char *src, size_t srclen, uint16_t *dest,
+                          size_t destcount, size_t *consumed) noexcept {
+    if (srclen < I::block) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+    return decode_long<I>(src, srclen, dest, destcount, consumed);
+}
+
+}  // namespace
+}  // namespace strutil::unicode
+
+#endif  // STRUTIL_UNICODE_UTF8_TO_UCS2_DRIVER_H
