@@ -14,11 +14,18 @@
 //   bool is_ascii(b)               no byte of b is 0x80 or above
 //   void widen_ascii(q, b)         stores the ASCII block b as block units
 //   window idle()                  the state before a run: nothing pending
-//   bool decode_window(before, b, now, u)
+//   bool decode_window(before, b, now, d)
 //                                  b decoded after the window `before`, if
 //                                  it needs no repair: its state in now,
 //                                  the units of the characters that end in
-//                                  it in u; false if it needs a repair
+//                                  it in d (a `decoded`); false if it needs
+//                                  a repair
+//   void gather(d, u)              those units as `units`, ready to store
+//   bool decode_tail(end, fresh, now, d)
+//                                  decode_window on the block that ends at
+//                                  end, after idle, as if its first
+//                                  block - fresh lanes were zeros that end
+//                                  no character
 //   unsigned count(u)              the units u holds
 //   unsigned unfinished(w)         the bytes at the end of the window w
 //                                  that start a character it does not end
@@ -75,6 +82,20 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
     return true;
 }
 
+// decode_window, after decode_two_byte_window where I::two_byte_windows
+// and two_byte still hold (until a window has a three-byte character).
+template <typename I>
+[[gnu::always_inline]] inline bool decode_next(bool &two_byte, const typename I::window &before,
+                                               typename I::bytes b, typename I::window &now,
+                                               typename I::decoded &d) noexcept {
+    if constexpr (I::two_byte_windows) {
+        if (two_byte && I::decode_two_byte_window(before, b, now, d)) return true;
+        two_byte = false;
+    }
+    (void)two_byte;
+    return I::decode_window(before, b, now, d);
+}
+
 // Decodes from p while a block is left before `end`, advancing p and q;
 // `end` is at most as many bytes past p as there are units of room at q,
 // and every step writes at most one unit per byte it takes, so the room
@@ -89,7 +110,9 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
 // whose excess (at most min_units) the next store overwrites: every store
 // writes at least min_units units. The last window of a run is stored
 // exactly. A window that ends a character in every lane leaves the decoder
-// idle at its end, and the loop goes back to the ASCII test there. A
+// idle at its end; one that is all ASCII (no character carried into it
+// either) sends the loop back to the ASCII test there, at no cost to text
+// that mixes widths in every window. A
 // window that ends few characters is likely in a run of three-byte text:
 // if the next character starts with a three-byte lead, the three-byte step
 // is tried from there, and where it takes nothing the windows go on from
@@ -116,17 +139,13 @@ template <typename I>
         }
         typename I::window before = I::idle();
         typename I::window now;
-        typename I::units held, next;
+        typename I::decoded next;
+        typename I::units held;
         bool two_byte = I::two_byte_windows;
-        const auto decode = [&](decltype(b) bytes) {
-            if constexpr (I::two_byte_windows) {
-                if (two_byte && I::decode_two_byte_window(before, bytes, now, next)) return true;
-                two_byte = false;
-            }
-            return I::decode_window(before, bytes, now, next);
-        };
-        if (!decode(b)) return true;
-        held = next;
+        if (!decode_next<I>(two_byte, before, b, now, next)) return true;
+        I::gather(next, held);
+        // Whether a character began before the held window.
+        bool carried = false;
         for (;;) {
             p += block;
             before = now;
@@ -137,7 +156,8 @@ template <typename I>
                 p -= I::unfinished(now);
                 return false;
             }
-            if (units == block) {
+            if (units == block && !carried) {
+                // An ASCII window: the ASCII path likely goes on after it.
                 I::store_ahead(q, held);
                 q += units;
                 break;
@@ -163,7 +183,7 @@ template <typename I>
                     break;
                 }
             }
-            if (!decode(I::load(p))) {
+            if (!decode_next<I>(two_byte, before, I::load(p), now, next)) {
                 I::store_exact(q, held);
                 q += units;
                 p -= I::unfinished(before);
@@ -171,10 +191,29 @@ template <typename I>
             }
             I::store_ahead(q, held);
             q += units;
-            held = next;
+            I::gather(next, held);
+            carried = I::unfinished(before) != 0;
         }
     }
     return false;
+}
+
+// Decodes the `fresh` bytes at p (fewer than a block, as many units of room
+// at q, the decoder idle at p, a block readable before p + fresh) as one
+// window that ends at p + fresh, whose first lanes, already decoded, count
+// as zeros that end nothing: the same units as decode_blocks would give on
+// a block, p left after the last character ended there. Leaves p and q as
+// they were if the bytes need a repair.
+template <typename I>
+inline void decode_tail(const unsigned char *&p, uint16_t *&q, unsigned fresh) noexcept {
+    typename I::window now;
+    typename I::decoded d;
+    if (!I::decode_tail(p + fresh, fresh, now, d)) return;
+    typename I::units u;
+    I::gather(d, u);
+    I::store_exact(q, u);
+    q += I::count(u);
+    p += fresh - I::unfinished(now);
 }
 
 // Decodes the srclen bytes at src into dest exactly as the scalar kernel
@@ -188,7 +227,8 @@ template <typename I>
 // skipped inside it) leaves the rest of the input to the scalar kernel, as
 // do the last bytes. Decoding in pieces from the idle state yields the
 // units of one call, so the result, *consumed and every unit are the scalar
-// kernel's.
+// kernel's. Fewer than a block of bytes or of room left at the end go to
+// decode_tail first, where a block ends there inside the input.
 template <typename I>
 [[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
                                      size_t destcount, size_t *consumed) noexcept {
@@ -210,6 +250,14 @@ template <typename I>
         if (taken == 0) break;
         i += taken;
         o += written;
+    }
+    const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
+    if (room != 0 && room < I::block && i + room >= I::block) {
+        const unsigned char *p = src + i;
+        uint16_t *q = dest + o;
+        decode_tail<I>(p, q, static_cast<unsigned>(room));
+        i = static_cast<size_t>(p - src);
+        o = static_cast<size_t>(q - dest);
     }
     size_t taken = 0;
     const size_t written =

@@ -280,6 +280,13 @@ inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &n
     return true;
 }
 
+// The lanes of a decoded window before they are gathered: the low and the
+// high byte of each lane's unit, and the dropped lanes (bit p: lane p).
+struct DecodedWindow {
+    uint8x16_t low, high;
+    uint32_t dropped_bits;
+};
+
 // The bytes at the end of a decoded window that start a character it does
 // not end: a lead byte in the last lane, or a three-byte lead and its first
 // continuation byte in the last two.
@@ -306,6 +313,12 @@ inline unsigned three_byte_chunk(const unsigned char *p, uint8x16x2_t &units) no
     return static_cast<uint32_t>(bits) == 0 ? 8 : 0;
 }
 
+// Read from byte `fresh` on: all ones in the last `fresh` lanes of a block.
+constexpr uint8_t fresh_lanes[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                     0,    0,    0,    0,    0,    0,    0,    0,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The primitives of the driver (utf8_to_ucs2_driver.h says what each
 // promises).
 struct neon_decoder {
@@ -316,6 +329,7 @@ struct neon_decoder {
 
     using bytes = uint8x16_t;
     using window = Window;
+    using decoded = DecodedWindow;
     using units = WindowUnits;
     using three_run = uint8x16x2_t;
 
@@ -326,18 +340,26 @@ struct neon_decoder {
         ::widen_ascii(reinterpret_cast<uint8_t *>(q), b);
     }
     static window idle() noexcept { return {vdupq_n_u8(0), 0}; }
-    static bool decode_window(const window &before, bytes b, window &now, units &u) noexcept {
-        uint8x16_t low, high;
-        if (!::decode_window(before, b, now, low, high)) return false;
-        gather_window(low, high, now.dropped_bits, u);
+    static bool decode_window(const window &before, bytes b, window &now, decoded &d) noexcept {
+        if (!::decode_window(before, b, now, d.low, d.high)) return false;
+        d.dropped_bits = now.dropped_bits;
         return true;
     }
     static bool decode_two_byte_window(const window &before, bytes b, window &now,
-                                       units &u) noexcept {
-        uint8x16_t low, high;
-        if (!::decode_two_byte_window(before, b, now, low, high)) return false;
-        gather_window(low, high, now.dropped_bits, u);
+                                       decoded &d) noexcept {
+        if (!::decode_two_byte_window(before, b, now, d.low, d.high)) return false;
+        d.dropped_bits = now.dropped_bits;
         return true;
+    }
+    static bool decode_tail(const unsigned char *end, unsigned fresh, window &now,
+                            decoded &d) noexcept {
+        const uint8x16_t b = vandq_u8(vld1q_u8(end - block), vld1q_u8(fresh_lanes + fresh));
+        if (!::decode_window(idle(), b, now, d.low, d.high)) return false;
+        d.dropped_bits = now.dropped_bits | ((1u << (block - fresh)) - 1);
+        return true;
+    }
+    static void gather(const decoded &d, units &u) noexcept {
+        gather_window(d.low, d.high, d.dropped_bits, u);
     }
     static unsigned count(const units &u) noexcept { return u.count; }
     static unsigned unfinished(const window &w) noexcept { return unfinished_bytes(w); }

@@ -136,7 +136,8 @@ inline __m128i gather_shuffle(unsigned kept) noexcept {
 
 // Decodes the window b that follows `before` if it needs no repair rule:
 // its state in `now` and its units, gathered, in u; false for a window that
-// needs a repair.
+// needs a repair. The lanes set in `old` (already decoded, zeros) are left
+// out of the units.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
 // continuation byte of a three-byte sequence. A continuation byte is wanted
@@ -145,7 +146,7 @@ inline __m128i gather_shuffle(unsigned kept) noexcept {
 // (a space where a continuation byte is wanted, a stray continuation byte and
 // an interrupted sequence all break that equality). Each kept lane holds the
 // unit of the character that ends there.
-inline bool decode_window(const Window &before, __m256i b, Window &now,
+inline bool decode_window(const Window &before, __m256i b, __m256i old, Window &now,
                           WindowUnits &u) noexcept {
     const __m256i prev1 = lanes_before<1>(before.bytes, b);
     const __m256i prev2 = lanes_before<2>(before.bytes, b);
@@ -178,7 +179,7 @@ inline bool decode_window(const Window &before, __m256i b, Window &now,
     const __m256i second = _mm256_unpackhi_epi8(low, high);
 
     // Each quarter's kept units gathered to its front.
-    const unsigned kept = ~static_cast<unsigned>(_mm256_movemask_epi8(drop));
+    const unsigned kept = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(drop, old)));
     const unsigned k0 = kept & 0xFF;
     const unsigned k1 = (kept >> 8) & 0xFF;
     const unsigned k2 = (kept >> 16) & 0xFF;
@@ -223,6 +224,12 @@ inline void store_units(uint16_t *q, const WindowUnits &u) noexcept {
     }
 }
 
+// Read from byte `fresh` on: all ones in the first 32 - `fresh` lanes of a
+// block, the ones already decoded.
+constexpr unsigned char fresh_lanes[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The primitives of the driver (utf8_to_ucs2_driver.h says what each
 // promises).
 struct avx2_decoder {
@@ -233,6 +240,7 @@ struct avx2_decoder {
 
     using bytes = __m256i;
     using window = Window;
+    using decoded = WindowUnits;
     using units = WindowUnits;
     using three_run = __m256i;
 
@@ -242,8 +250,14 @@ struct avx2_decoder {
     static void widen_ascii(uint16_t *q, bytes b) noexcept { ::widen_ascii(q, b); }
     static window idle() noexcept { return {_mm256_setzero_si256(), _mm256_setzero_si256()}; }
     static bool decode_window(const window &before, bytes b, window &now, units &u) noexcept {
-        return ::decode_window(before, b, now, u);
+        return ::decode_window(before, b, _mm256_setzero_si256(), now, u);
     }
+    static bool decode_tail(const unsigned char *end, unsigned fresh, window &now,
+                            units &u) noexcept {
+        const __m256i old = load32(fresh_lanes + fresh);
+        return ::decode_window(idle(), _mm256_andnot_si256(old, load32(end - block)), old, now, u);
+    }
+    static void gather(const decoded &d, units &u) noexcept { u = d; }
     static unsigned count(const units &u) noexcept { return u.n; }
     static unsigned unfinished(const window &w) noexcept {
         const unsigned dropped = static_cast<unsigned>(_mm256_movemask_epi8(w.dropped));

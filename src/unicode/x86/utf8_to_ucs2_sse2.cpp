@@ -53,7 +53,8 @@ struct WindowUnits {
 
 // Decodes the window b that follows `before` if it needs no repair rule:
 // its state in `now` and its units in u; false for a window that needs a
-// repair.
+// repair. The lanes set in `old` (already decoded, zeros) are left out of
+// the units.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
 // continuation byte of a three-byte sequence. A continuation byte is wanted
@@ -62,7 +63,7 @@ struct WindowUnits {
 // (a space where a continuation byte is wanted, a stray continuation byte and
 // an interrupted sequence all break that equality). Each kept lane holds the
 // unit of the character that ends there.
-inline bool decode_window(const Window &before, __m128i b, Window &now,
+inline bool decode_window(const Window &before, __m128i b, __m128i old, Window &now,
                           WindowUnits &u) noexcept {
     const __m128i prev1 = _mm_or_si128(_mm_slli_si128(b, 1), _mm_srli_si128(before.bytes, 15));
     const __m128i prev2 = _mm_or_si128(_mm_slli_si128(b, 2), _mm_srli_si128(before.bytes, 14));
@@ -89,10 +90,12 @@ inline bool decode_window(const Window &before, __m128i b, Window &now,
     const __m128i high = _mm_and_si128(cont, high_cont);
     u.first = _mm_unpacklo_epi8(low, high);
     u.second = _mm_unpackhi_epi8(low, high);
-    u.kept = ~lane_mask(drop) & 0xFFFFu;
-    // The dropped lanes counted by a sum of bytes: no population-count
+    const __m128i left_out = _mm_or_si128(drop, old);
+    u.kept = ~lane_mask(left_out) & 0xFFFFu;
+    // The lanes left out counted by a sum of bytes: no population-count
     // instruction in SSE2, and the group calls no library helper.
-    const __m128i sums = _mm_sad_epu8(_mm_and_si128(drop, bytes_of(1)), _mm_setzero_si128());
+    const __m128i sums =
+        _mm_sad_epu8(_mm_and_si128(left_out, bytes_of(1)), _mm_setzero_si128());
     u.count = 16 - static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     now.bytes = b;
     now.dropped = drop;
@@ -145,6 +148,11 @@ inline unsigned three_byte_group(const unsigned char *p, ThreeRun &r) noexcept {
     return 5;
 }
 
+// Read from byte `fresh` on: all ones in the first 16 - `fresh` lanes of a
+// block, the ones already decoded.
+constexpr unsigned char fresh_lanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The primitives of the driver (utf8_to_ucs2_driver.h says what each
 // promises).
 struct sse2_decoder {
@@ -155,6 +163,7 @@ struct sse2_decoder {
 
     using bytes = __m128i;
     using window = Window;
+    using decoded = WindowUnits;
     using units = WindowUnits;
     using three_run = ThreeRun;
 
@@ -168,8 +177,14 @@ struct sse2_decoder {
     }
     static window idle() noexcept { return {_mm_setzero_si128(), _mm_setzero_si128()}; }
     static bool decode_window(const window &before, bytes b, window &now, units &u) noexcept {
-        return ::decode_window(before, b, now, u);
+        return ::decode_window(before, b, _mm_setzero_si128(), now, u);
     }
+    static bool decode_tail(const unsigned char *end, unsigned fresh, window &now,
+                            units &u) noexcept {
+        const __m128i old = load(fresh_lanes + fresh);
+        return ::decode_window(idle(), _mm_andnot_si128(old, load(end - block)), old, now, u);
+    }
+    static void gather(const decoded &d, units &u) noexcept { u = d; }
     static unsigned count(const units &u) noexcept { return u.count; }
     static unsigned unfinished(const window &w) noexcept {
         const unsigned dropped = lane_mask(w.dropped);
