@@ -82,6 +82,22 @@ inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
     return true;
 }
 
+// Converts the ASCII block b at p, then four blocks at a time while they
+// are ASCII and fit before end.
+template <typename I>
+[[gnu::always_inline]] inline void ascii_blocks(const unsigned char *&p, uint16_t *&q,
+                                                typename I::bytes b,
+                                                const unsigned char *end) noexcept {
+    constexpr size_t block = I::block;
+    I::widen_ascii(q, b);
+    p += block;
+    q += block;
+    while (static_cast<size_t>(end - p) >= 4 * block && widen_ascii_chunk<I>(p, q)) {
+        p += 4 * block;
+        q += 4 * block;
+    }
+}
+
 // decode_window, after decode_two_byte_window where I::two_byte_windows
 // and two_byte still hold (until a window has a three-byte character).
 template <typename I>
@@ -110,31 +126,26 @@ template <typename I>
 // whose excess (at most min_units) the next store overwrites: every store
 // writes at least min_units units. The last window of a run is stored
 // exactly. A window that ends a character in every lane leaves the decoder
-// idle at its end; one that is all ASCII (no character carried into it
-// either) sends the loop back to the ASCII test there, at no cost to text
-// that mixes widths in every window. A
-// window that ends few characters is likely in a run of three-byte text:
-// if the next character starts with a three-byte lead, the three-byte step
-// is tried from there, and where it takes nothing the windows go on from
-// the window's end, as if it had not been tried: no byte is decoded twice.
+// idle at its end: if the block after it is ASCII, the loop goes back to
+// the ASCII path there. A window that ends few characters
+// likely lies in a run of three-byte characters: if the next character
+// starts with a three-byte lead, the three-byte step is tried from there,
+// and where it takes nothing the windows go on from the window's end, as if
+// it had not been tried: no byte is decoded twice.
 template <typename I>
 [[gnu::always_inline]] inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
                                                  const unsigned char *end) noexcept {
     constexpr size_t block = I::block;
-    constexpr unsigned few_units = 3 * block / 8;
+    // At most a unit per three bytes and two more: a window of three-byte
+    // characters, or nearly.
+    constexpr unsigned few_units = block / 3 + 1;
     const auto fits = [&](const unsigned char *from, size_t n) {
         return static_cast<size_t>(end - from) >= n;
     };
     while (fits(p, block)) {
         const auto b = I::load(p);
         if (I::is_ascii(b)) {
-            I::widen_ascii(q, b);
-            p += block;
-            q += block;
-            while (fits(p, 4 * block) && widen_ascii_chunk<I>(p, q)) {
-                p += 4 * block;
-                q += 4 * block;
-            }
+            ascii_blocks<I>(p, q, b, end);
             continue;
         }
         typename I::window before = I::idle();
@@ -144,8 +155,6 @@ template <typename I>
         bool two_byte = I::two_byte_windows;
         if (!decode_next<I>(two_byte, before, b, now, next)) return true;
         I::gather(next, held);
-        // Whether a character began before the held window.
-        bool carried = false;
         for (;;) {
             p += block;
             before = now;
@@ -156,10 +165,11 @@ template <typename I>
                 p -= I::unfinished(now);
                 return false;
             }
-            if (units == block && !carried) {
-                // An ASCII window: the ASCII path likely goes on after it.
+            const auto following = I::load(p);
+            if (units == block && I::is_ascii(following)) {
                 I::store_ahead(q, held);
                 q += units;
+                ascii_blocks<I>(p, q, following, end);
                 break;
             }
             if (units <= few_units) {
@@ -183,7 +193,7 @@ template <typename I>
                     break;
                 }
             }
-            if (!decode_next<I>(two_byte, before, I::load(p), now, next)) {
+            if (!decode_next<I>(two_byte, before, following, now, next)) {
                 I::store_exact(q, held);
                 q += units;
                 p -= I::unfinished(before);
@@ -192,7 +202,6 @@ template <typename I>
             I::store_ahead(q, held);
             q += units;
             I::gather(next, held);
-            carried = I::unfinished(before) != 0;
         }
     }
     return false;

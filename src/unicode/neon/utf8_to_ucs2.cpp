@@ -64,10 +64,27 @@ inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
 // Whether any byte of v is 0x80 or above.
 inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
 
-// Stores the first eight units of a three-byte chunk (low bytes in
-// units.val[0], high bytes in units.val[1]) at out.
-inline void store_first_eight(uint8_t *out, const uint8x16x2_t &units) noexcept {
-    vst1q_u8(out, vzip1q_u8(units.val[0], units.val[1]));
+// The 48 bytes at p, deinterleaved: bytes 0, 3, 6, ... in c0, 1, 4, ... in
+// c1, 2, 5, ... in c2.
+inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
+                       uint8x16_t &c2) noexcept {
+    const uint8x16x3_t c = vld3q_u8(p);
+    c0 = c.val[0];
+    c1 = c.val[1];
+    c2 = c.val[2];
+}
+
+// The eight bytes of v as one number, in one move.
+inline uint64_t bits_of(uint8x8_t v) noexcept { return vget_lane_u64(vreinterpret_u64_u8(v), 0); }
+
+// Stores the 16 units whose low bytes are lo and high bytes hi at out, or
+// the first eight of them.
+inline void store_sixteen(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    vst1q_u8(out, vzip1q_u8(lo, hi));
+    vst1q_u8(out + 16, vzip2q_u8(lo, hi));
+}
+inline void store_first_eight(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    vst1q_u8(out, vzip1q_u8(lo, hi));
 }
 
 #else
@@ -114,8 +131,33 @@ inline bool any_high_bit(uint8x16_t v) noexcept {
     return (vget_lane_u32(vreinterpret_u32_u8(pairs), 0) & 0x80808080u) != 0;
 }
 
-inline void store_first_eight(uint8_t *out, const uint8x16x2_t &units) noexcept {
-    store_eight(out, vcombine_u8(vget_low_u8(units.val[0]), vget_low_u8(units.val[1])));
+inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
+                       uint8x16_t &c2) noexcept {
+    register uint8x16_t a __asm__("q10");
+    register uint8x16_t b __asm__("q11");
+    register uint8x16_t c __asm__("q12");
+    const unsigned char *at = p;
+    __asm__("vld3.8 {d20, d22, d24}, [%3]!\n\tvld3.8 {d21, d23, d25}, [%3]"
+            : "=w"(a), "=w"(b), "=w"(c), "+r"(at)
+            : "m"(*reinterpret_cast<const unsigned char(*)[48]>(p)));
+    c0 = a;
+    c1 = b;
+    c2 = c;
+}
+
+inline uint64_t bits_of(uint8x8_t v) noexcept {
+    uint64_t bits;
+    __asm__("vmov %Q0, %R0, %P1" : "=r"(bits) : "w"(v));
+    return bits;
+}
+
+inline void store_sixteen(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    register uint8x16_t low __asm__("q8") = lo;
+    register uint8x16_t high __asm__("q9") = hi;
+    __asm__ volatile("vst2.8 {d16-d19}, [%0]" : : "r"(out), "w"(low), "w"(high) : "memory");
+}
+inline void store_first_eight(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    store_eight(out, vcombine_u8(vget_low_u8(lo), vget_low_u8(hi)));
 }
 
 #endif
@@ -183,15 +225,30 @@ inline void gather_window(uint8x16_t low, uint8x16_t high, uint32_t dropped,
     u.count = u.first_count + kept_lanes.count[second_dropped];
 }
 
-// Stores exactly u.count units at q.
+// Stores exactly u.count units at q: both halves staged one after the
+// other, then copied by two overlapping copies of eight units (or of four)
+// that start at the first unit and end at the last.
 inline void store_exact(uint16_t *q, const WindowUnits &u) noexcept {
     uint16_t staged[24];
     store_eight(reinterpret_cast<uint8_t *>(staged), u.first);
     store_eight(reinterpret_cast<uint8_t *>(staged + u.first_count), u.second);
-    for (unsigned k = 0; k < u.count; ++k) {
-        q[k] = staged[k];
-        // Keeps the copy a loop: the kernel calls no function.
-        __asm__("" : : : "memory");
+    const unsigned n = u.count;
+    if (n >= 8) {
+        const uint16x8_t head = vld1q_u16(staged);
+        const uint16x8_t tail = vld1q_u16(staged + n - 8);
+        vst1q_u16(q, head);
+        vst1q_u16(q + n - 8, tail);
+    } else if (n >= 4) {
+        const uint16x4_t head = vld1_u16(staged);
+        const uint16x4_t tail = vld1_u16(staged + n - 4);
+        vst1_u16(q, head);
+        vst1_u16(q + n - 4, tail);
+    } else {
+        for (unsigned k = 0; k < n; ++k) {
+            q[k] = staged[k];
+            // Keeps the copy a loop: the kernel calls no function.
+            __asm__("" : : : "memory");
+        }
     }
 }
 
@@ -295,20 +352,25 @@ inline unsigned unfinished_bytes(const Window &w) noexcept {
     return (w.dropped_bits >> 14 & 1) + 1;
 }
 
+// The units of a run of 16 three-byte characters: their low and high bytes.
+struct ThreeRun {
+    uint8x16_t low, high;
+};
+
 // How many of the 16 characters in the 48 bytes at p are three-byte
-// characters from the first on: 16, 8 or 0; their units in `units`. One
-// move for both halves.
-inline unsigned three_byte_chunk(const unsigned char *p, uint8x16x2_t &units) noexcept {
-    const uint8x16x3_t c = vld3q_u8(p);
+// characters from the first on: 16, 8 or 0; their units in r. One move for
+// both halves.
+inline unsigned three_byte_chunk(const unsigned char *p, ThreeRun &r) noexcept {
+    uint8x16_t lead, first, second;
+    load_three(p, lead, first, second);
     // 1110xxxx 10xxxxxx 10xxxxxx: the top four bits of the lead, then the top
     // two bits of each continuation byte, give 1110 10 10.
-    const uint8x16_t tops = vsriq_n_u8(vsriq_n_u8(c.val[0], c.val[1], 4), c.val[2], 6);
+    const uint8x16_t tops = vsriq_n_u8(vsriq_n_u8(lead, first, 4), second, 6);
     const uint8x16_t off = veorq_u8(tops, vdupq_n_u8(0xEA));
     // Bytes 0 to 3: the first eight characters, bytes 4 to 7: the last eight.
-    const uint8x8_t halves = vpmax_u8(vget_low_u8(off), vget_high_u8(off));
-    const uint64_t bits = vget_lane_u64(vreinterpret_u64_u8(halves), 0);
-    units.val[1] = vsriq_n_u8(vshlq_n_u8(c.val[0], 4), vshlq_n_u8(c.val[1], 2), 4);
-    units.val[0] = vsliq_n_u8(c.val[2], c.val[1], 6);
+    const uint64_t bits = bits_of(vpmax_u8(vget_low_u8(off), vget_high_u8(off)));
+    r.high = vsriq_n_u8(vshlq_n_u8(lead, 4), vshlq_n_u8(first, 2), 4);
+    r.low = vsliq_n_u8(second, first, 6);
     if (bits == 0) return 16;
     return static_cast<uint32_t>(bits) == 0 ? 8 : 0;
 }
@@ -331,7 +393,7 @@ struct neon_decoder {
     using window = Window;
     using decoded = DecodedWindow;
     using units = WindowUnits;
-    using three_run = uint8x16x2_t;
+    using three_run = ThreeRun;
 
     static bytes load(const unsigned char *p) noexcept { return vld1q_u8(p); }
     static bytes either(bytes a, bytes b) noexcept { return vorrq_u8(a, b); }
@@ -370,9 +432,9 @@ struct neon_decoder {
     }
     static void store_three(uint16_t *q, const three_run &r, unsigned n) noexcept {
         if (n == three_units)
-            vst2q_u8(reinterpret_cast<uint8_t *>(q), r);
+            store_sixteen(reinterpret_cast<uint8_t *>(q), r.low, r.high);
         else
-            store_first_eight(reinterpret_cast<uint8_t *>(q), r);
+            store_first_eight(reinterpret_cast<uint8_t *>(q), r.low, r.high);
     }
 };
 
