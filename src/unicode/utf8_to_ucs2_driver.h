@@ -7,43 +7,44 @@
 // its instruction set, so it lives in an unnamed namespace and every kernel
 // has its own copy.
 //
-// The primitives struct I provides, for a window of I::block bytes (a
-// vector register of input):
+// The primitives struct I derives from decoder_shape, which names its
+// block (the bytes of a window: a vector register of input), its types and
+// the size of its three-byte step, and provides:
 //   bytes load(p)                  the block at p
 //   bytes either(a, b)             the lanes of a or b
+//   bytes zeros()                  a block of zero bytes
+//   bytes without(b, old)          b with the lanes set in old made zero
 //   bool is_ascii(b)               no byte of b is 0x80 or above
 //   void widen_ascii(q, b)         stores the ASCII block b as block units
 //   window idle()                  the state before a run: nothing pending
-//   bool decode_window(before, b, now, d)
+//   bool decode_window(before, b, old, now, d)
 //                                  b decoded after the window `before`, if
 //                                  it needs no repair: its state in now,
 //                                  the units of the characters that end in
-//                                  it in d (a `decoded`); false if it needs
-//                                  a repair
-//   void gather(d, u)              those units as `units`, ready to store
-//   bool decode_tail(end, fresh, now, d)
-//                                  decode_window on the block that ends at
-//                                  end, after idle, as if its first
-//                                  block - fresh lanes were zeros that end
-//                                  no character
+//                                  it in d, leaving out the lanes set in
+//                                  old (zeros there); false if it needs a
+//                                  repair
+//   void gather(d, u)              (where decoded is not units) those units
+//                                  as `units`, ready to store
 //   unsigned count(u)              the units u holds
 //   unsigned unfinished(w)         the bytes at the end of the window w
 //                                  that start a character it does not end
+//                                  (in the lanes not left out)
 //   void store_exact(q, u)         stores u's units at q, nothing after
-//   void store_ahead(q, u)         stores u's units at q and changes at most
-//                                  min_units units after them; exact when
-//                                  count(u) == block
+//   void store_ahead(q, u)         (where it pays) stores u's units at q
+//                                  and changes at most min_units units
+//                                  after them; exact when count(u) == block
 //   unsigned three_byte_chunk(p, r) how many of the three_units characters
-//                                  at p are, from the first on, three-byte
-//                                  sequences, rounded down to three_units,
-//                                  half of it where I::three_halves, or 0;
-//                                  their units in r; reads three_reads bytes
+//                                  at p are three-byte sequences, from the
+//                                  first on: three_units, a part of it the
+//                                  primitive chooses (at least min_units),
+//                                  or 0; their units in r; reads three_reads
+//                                  bytes
 //   void store_three(q, r, n)      stores those n units exactly
-//   bool two_byte_windows          whether Latin-like runs take
-//                                  decode_two_byte_window first (the same
-//                                  contract, false also for a byte 0xE0 or
-//                                  above), until a window has a three-byte
-//                                  character
+//   decode_two_byte_window         (where two_byte_windows) decode_window
+//                                  for Latin-like runs, false also for a
+//                                  byte 0xE0 or above; taken first until a
+//                                  window has a three-byte character
 #ifndef STRUTIL_UNICODE_UTF8_TO_UCS2_DRIVER_H
 #define STRUTIL_UNICODE_UTF8_TO_UCS2_DRIVER_H
 
@@ -58,6 +59,54 @@ namespace {
 // Bytes of the window handed to the scalar kernel where a repair rule
 // applies.
 constexpr size_t repair_window = 16;
+
+// What a primitives struct derives from: its block, its three-byte step,
+// and the types of its window states; its register type is that of a
+// window's bytes.
+template <size_t block_bytes, size_t three_step_units, size_t three_step_reads, typename Window,
+          typename Decoded, typename Units, typename ThreeRun>
+struct decoder_shape {
+    static constexpr size_t block = block_bytes;
+    static constexpr size_t three_units = three_step_units;
+    static constexpr size_t three_reads = three_step_reads;
+    static constexpr bool two_byte_windows = false;
+    using bytes = decltype(Window::bytes);
+    using window = Window;
+    using decoded = Decoded;
+    using units = Units;
+    using three_run = ThreeRun;
+};
+
+// Read from byte 32 - n: all ones in the first n lanes.
+constexpr unsigned char first_lanes[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The primitives that a struct may leave out: gather where the decoded
+// lanes are the units, store_ahead where only exact stores pay.
+template <typename I>
+[[gnu::always_inline]] inline void gather_units(const typename I::decoded &d,
+                                                typename I::units &u) noexcept {
+    if constexpr (requires { I::gather(d, u); })
+        I::gather(d, u);
+    else
+        u = d;
+}
+
+template <typename I>
+[[gnu::always_inline]] inline void store_held(uint16_t *q, const typename I::units &u) noexcept {
+    if constexpr (requires { I::store_ahead(q, u); })
+        I::store_ahead(q, u);
+    else
+        I::store_exact(q, u);
+}
+
+template <typename I>
+[[gnu::always_inline]] inline bool decode_window(const typename I::window &before,
+                                                 typename I::bytes b, typename I::window &now,
+                                                 typename I::decoded &d) noexcept {
+    return I::decode_window(before, b, I::zeros(), now, d);
+}
 
 // Every 16 bytes that need no repair end at least 5 characters (no more
 // than two bytes in a row end none), so a window holds at least this many
@@ -109,7 +158,7 @@ template <typename I>
         two_byte = false;
     }
     (void)two_byte;
-    return I::decode_window(before, b, now, d);
+    return decode_window<I>(before, b, now, d);
 }
 
 // Decodes from p while a block is left before `end`, advancing p and q;
@@ -154,7 +203,7 @@ template <typename I>
         typename I::units held;
         bool two_byte = I::two_byte_windows;
         if (!decode_next<I>(two_byte, before, b, now, next)) return true;
-        I::gather(next, held);
+        gather_units<I>(next, held);
         for (;;) {
             p += block;
             before = now;
@@ -167,7 +216,7 @@ template <typename I>
             }
             const auto following = I::load(p);
             if (units == block && I::is_ascii(following)) {
-                I::store_ahead(q, held);
+                store_held<I>(q, held);
                 q += units;
                 ascii_blocks<I>(p, q, following, end);
                 break;
@@ -179,7 +228,7 @@ template <typename I>
                 if ((start[0] & 0xF0) == 0xE0 && fits(start, I::three_reads))
                     taken = I::three_byte_chunk(start, run);
                 if (taken != 0) {
-                    I::store_ahead(q, held);
+                    store_held<I>(q, held);
                     q += units;
                     p = start;
                     for (;;) {
@@ -199,9 +248,9 @@ template <typename I>
                 p -= I::unfinished(before);
                 return true;
             }
-            I::store_ahead(q, held);
+            store_held<I>(q, held);
             q += units;
-            I::gather(next, held);
+            gather_units<I>(next, held);
         }
     }
     return false;
@@ -215,14 +264,19 @@ template <typename I>
 // they were if the bytes need a repair.
 template <typename I>
 inline void decode_tail(const unsigned char *&p, uint16_t *&q, unsigned fresh) noexcept {
+    const auto old = I::load(first_lanes + 32 - (I::block - fresh));
     typename I::window now;
     typename I::decoded d;
-    if (!I::decode_tail(p + fresh, fresh, now, d)) return;
+    if (!I::decode_window(I::idle(), I::without(I::load(p + fresh - I::block), old), old, now, d))
+        return;
     typename I::units u;
-    I::gather(d, u);
+    gather_units<I>(d, u);
     I::store_exact(q, u);
     q += I::count(u);
-    p += fresh - I::unfinished(now);
+    // The lanes left out may look like the start of a character cut at the
+    // end when only the last lane is new.
+    const unsigned back = I::unfinished(now);
+    p += fresh - (back < fresh ? back : fresh);
 }
 
 // Decodes the srclen bytes at src into dest exactly as the scalar kernel

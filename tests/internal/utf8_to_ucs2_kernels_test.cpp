@@ -11,6 +11,7 @@
 // that a failure prints with its input and room.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <random>
 #include <string>
@@ -127,6 +128,21 @@ Bytes text_of(const Background &bg, std::mt19937 &rng, std::size_t n) {
     return t;
 }
 
+// Texts of well-formed characters: each of `units` characters, two- and
+// three-byte ones in the given shares of 16, ASCII the rest.
+struct Mix {
+    std::size_t units;
+    unsigned two_byte, three_byte;
+};
+
+std::vector<Bytes> texts_of(std::mt19937 &rng, std::initializer_list<Mix> mixes) {
+    std::vector<Bytes> t;
+    for (const Mix &m : mixes)
+        t.push_back(strutil_test::utf8_of(
+            strutil_test::random_text_units(rng, m.units, m.two_byte, m.three_byte)));
+    return t;
+}
+
 // t with r put in before byte `at` (at most t.size()).
 Bytes spliced(const Bytes &t, std::size_t at, const Bytes &r) {
     Bytes m(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at));
@@ -239,15 +255,8 @@ TEST_P(Utf8ToUcs2Kernels, CleanTextsEveryCutAndRoom) {
 // rooms near the units.
 TEST_P(Utf8ToUcs2Kernels, EveryLengthUpTo256) {
     std::mt19937 rng(seed + 4);
-    const Units kinds[] = {
-        strutil_test::random_text_units(rng, 400, 1, 0),
-        strutil_test::random_text_units(rng, 200, 12, 0),
-        strutil_test::random_text_units(rng, 150, 0, 13),
-        strutil_test::random_text_units(rng, 150, 0, 15),
-        strutil_test::random_text_units(rng, 250, 2, 3),
-    };
-    for (const Units &u : kinds) {
-        const Bytes t = strutil_test::utf8_of(u);
+    for (const Bytes &t : texts_of(rng, {{400, 1, 0}, {200, 12, 0}, {150, 0, 13}, {150, 0, 15},
+                                         {250, 2, 3}})) {
         for (std::size_t len = 0; len <= 256 && len <= t.size(); ++len) {
             const std::size_t start = rng() % (t.size() - len + 1);
             Bytes piece(t.begin() + static_cast<std::ptrdiff_t>(start), t.end());
@@ -261,14 +270,8 @@ TEST_P(Utf8ToUcs2Kernels, EveryLengthUpTo256) {
 // the kernels' loops, so that the room ends inside and between windows.
 TEST_P(Utf8ToUcs2Kernels, EveryRoom) {
     std::mt19937 rng(seed + 5);
-    const Bytes texts[] = {
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 150, 0, 0)),
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 150, 2, 0)),
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 100, 0, 15)),
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 120, 5, 5)),
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 100, 0, 16)),
-    };
-    for (const Bytes &in : texts)
+    for (const Bytes &in :
+         texts_of(rng, {{150, 0, 0}, {150, 2, 0}, {100, 0, 15}, {120, 5, 5}, {100, 0, 16}}))
         for (std::size_t room = 0; room <= in.size() + 1; ++room)
             expect_same(in, in.size(), room, seed + 5);
 }
@@ -281,12 +284,8 @@ TEST_P(Utf8ToUcs2Kernels, EveryRoom) {
 // makes windows whose last eight bytes end only two characters.
 TEST_P(Utf8ToUcs2Kernels, NothingWrittenPastTheLastWindow) {
     std::mt19937 rng(seed + 6);
-    const Bytes texts[] = {
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 50, 0, 16)),
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 60, 0, 11)),
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 80, 16, 0)),
-        strutil_test::utf8_of(strutil_test::random_text_units(rng, 70, 5, 5)),
-    };
+    const std::vector<Bytes> texts =
+        texts_of(rng, {{50, 0, 16}, {60, 0, 11}, {80, 16, 0}, {70, 5, 5}});
     const Bytes tails[] = {
         {}, Bytes(20, 0xF5), Bytes(20, 0x80), {0xE2, 0x82}, {0xC3, 0xF8, 0xF8, 0xF8},
         {0xE2, 0x41, 0xC3, 0xE2, 0x82, 0xC3},

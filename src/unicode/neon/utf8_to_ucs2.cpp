@@ -278,10 +278,17 @@ struct Window {
     uint32_t dropped_bits;  // bit p: lane p ends no character
 };
 
+// The lanes of a decoded window before they are gathered: the low and the
+// high byte of each lane's unit, and the dropped lanes (bit p: lane p).
+struct DecodedWindow {
+    uint8x16_t low, high;
+    uint32_t dropped_bits;
+};
+
 // Decodes the window b that follows `before` if it needs no repair rule:
 // returns its window state and, in each lane that ends a character, the
-// low and high byte of its unit; returns false for a window that needs a
-// repair.
+// low and high byte of its unit, leaving out the lanes set in `old`;
+// returns false for a window that needs a repair.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
 // continuation byte of a three-byte sequence. A continuation byte is wanted
@@ -292,8 +299,8 @@ struct Window {
 // unit of the character that ends there; the kept lanes of each half are
 // then gathered, in order, by a table of the lanes that each set of dropped
 // lanes keeps.
-inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
-                          uint8x16_t &low, uint8x16_t &high) noexcept {
+inline bool decode_window(const Window &before, uint8x16_t b, uint8x16_t old, Window &now,
+                          DecodedWindow &d) noexcept {
     const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
     const uint8x16_t prev2 = vextq_u8(before.bytes, b, 14);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
@@ -303,18 +310,19 @@ inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
     const uint8x16_t lead3_two_back = vcgeq_u8(prev2, vdupq_n_u8(0xE0));
     const uint8x16_t wanted = vorrq_u8(vcgeq_u8(prev1, vdupq_n_u8(0xC0)), lead3_two_back);
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xF0)));
-    const uint32_t bits = lane_bits(drop, bad);
+    const uint32_t bits = lane_bits(vorrq_u8(drop, old), bad);
     if (bits > 0xFFFF) return false;
 
     // Low byte: the payload of the last byte under the low two bits of the
     // byte before (an ASCII byte as it is). High byte: the upper payload bits
     // of the byte before and, in a three-byte sequence, the lead's payload.
-    low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
-    high = vandq_u8(
+    d.low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    d.high = vandq_u8(
         vsriq_n_u8(vandq_u8(vshlq_n_u8(prev2, 4), lead3_two_back), vshlq_n_u8(prev1, 2), 4),
         cont);
     now.bytes = b;
     now.dropped_bits = bits;
+    d.dropped_bits = bits;
     return true;
 }
 
@@ -322,7 +330,7 @@ inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
 // the start of a run): returns false also when a byte is 0xE0 or above,
 // which leaves the window to decode_window.
 inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &now,
-                                   uint8x16_t &low, uint8x16_t &high) noexcept {
+                                   DecodedWindow &d) noexcept {
     const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
     const uint8x16_t drop = vcgeq_u8(b, vdupq_n_u8(0xC0));
@@ -330,19 +338,13 @@ inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &n
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xE0)));
     const uint32_t bits = lane_bits(drop, bad);
     if (bits > 0xFFFF) return false;
-    low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
-    high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
+    d.low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    d.high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
     now.bytes = b;
     now.dropped_bits = bits;
+    d.dropped_bits = bits;
     return true;
 }
-
-// The lanes of a decoded window before they are gathered: the low and the
-// high byte of each lane's unit, and the dropped lanes (bit p: lane p).
-struct DecodedWindow {
-    uint8x16_t low, high;
-    uint32_t dropped_bits;
-};
 
 // The bytes at the end of a decoded window that start a character it does
 // not end: a lead byte in the last lane, or a three-byte lead and its first
@@ -375,66 +377,37 @@ inline unsigned three_byte_chunk(const unsigned char *p, ThreeRun &r) noexcept {
     return static_cast<uint32_t>(bits) == 0 ? 8 : 0;
 }
 
-// Read from byte `fresh` on: all ones in the last `fresh` lanes of a block.
-constexpr uint8_t fresh_lanes[32] = {0,    0,    0,    0,    0,    0,    0,    0,
-                                     0,    0,    0,    0,    0,    0,    0,    0,
-                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // The primitives of the driver (utf8_to_ucs2_driver.h says what each
 // promises).
-struct neon_decoder {
-    static constexpr size_t block = 16;
-    static constexpr size_t three_units = 16;
-    static constexpr size_t three_reads = 48;
+struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, DecodedWindow,
+                                                      WindowUnits, ThreeRun> {
     static constexpr bool two_byte_windows = two_byte_windows_pay;
 
-    using bytes = uint8x16_t;
-    using window = Window;
-    using decoded = DecodedWindow;
-    using units = WindowUnits;
-    using three_run = ThreeRun;
-
-    static bytes load(const unsigned char *p) noexcept { return vld1q_u8(p); }
-    static bytes either(bytes a, bytes b) noexcept { return vorrq_u8(a, b); }
-    static bool is_ascii(bytes b) noexcept { return !any_high_bit(b); }
-    static void widen_ascii(uint16_t *q, bytes b) noexcept {
+    static uint8x16_t load(const unsigned char *p) noexcept { return vld1q_u8(p); }
+    static uint8x16_t either(uint8x16_t a, uint8x16_t b) noexcept { return vorrq_u8(a, b); }
+    static uint8x16_t zeros() noexcept { return vdupq_n_u8(0); }
+    static uint8x16_t without(uint8x16_t b, uint8x16_t old) noexcept { return vbicq_u8(b, old); }
+    static bool is_ascii(uint8x16_t b) noexcept { return !any_high_bit(b); }
+    static void widen_ascii(uint16_t *q, uint8x16_t b) noexcept {
         ::widen_ascii(reinterpret_cast<uint8_t *>(q), b);
     }
-    static window idle() noexcept { return {vdupq_n_u8(0), 0}; }
-    static bool decode_window(const window &before, bytes b, window &now, decoded &d) noexcept {
-        if (!::decode_window(before, b, now, d.low, d.high)) return false;
-        d.dropped_bits = now.dropped_bits;
-        return true;
-    }
-    static bool decode_two_byte_window(const window &before, bytes b, window &now,
-                                       decoded &d) noexcept {
-        if (!::decode_two_byte_window(before, b, now, d.low, d.high)) return false;
-        d.dropped_bits = now.dropped_bits;
-        return true;
-    }
-    static bool decode_tail(const unsigned char *end, unsigned fresh, window &now,
-                            decoded &d) noexcept {
-        const uint8x16_t b = vandq_u8(vld1q_u8(end - block), vld1q_u8(fresh_lanes + fresh));
-        if (!::decode_window(idle(), b, now, d.low, d.high)) return false;
-        d.dropped_bits = now.dropped_bits | ((1u << (block - fresh)) - 1);
-        return true;
-    }
-    static void gather(const decoded &d, units &u) noexcept {
+    static Window idle() noexcept { return {zeros(), 0}; }
+    static constexpr auto decode_window = ::decode_window;
+    static constexpr auto decode_two_byte_window = ::decode_two_byte_window;
+    static void gather(const DecodedWindow &d, WindowUnits &u) noexcept {
         gather_window(d.low, d.high, d.dropped_bits, u);
     }
-    static unsigned count(const units &u) noexcept { return u.count; }
-    static unsigned unfinished(const window &w) noexcept { return unfinished_bytes(w); }
-    static void store_exact(uint16_t *q, const units &u) noexcept { ::store_exact(q, u); }
-    static void store_ahead(uint16_t *q, const units &u) noexcept { ::store_ahead(q, u); }
-    static unsigned three_byte_chunk(const unsigned char *p, three_run &r) noexcept {
-        return ::three_byte_chunk(p, r);
-    }
-    static void store_three(uint16_t *q, const three_run &r, unsigned n) noexcept {
+    static unsigned count(const WindowUnits &u) noexcept { return u.count; }
+    static constexpr auto unfinished = unfinished_bytes;
+    static constexpr auto store_exact = ::store_exact;
+    static constexpr auto store_ahead = ::store_ahead;
+    static constexpr auto three_byte_chunk = ::three_byte_chunk;
+    static void store_three(uint16_t *q, const ThreeRun &r, unsigned n) noexcept {
+        uint8_t *out = reinterpret_cast<uint8_t *>(q);
         if (n == three_units)
-            store_sixteen(reinterpret_cast<uint8_t *>(q), r.low, r.high);
+            store_sixteen(out, r.low, r.high);
         else
-            store_first_eight(reinterpret_cast<uint8_t *>(q), r.low, r.high);
+            store_first_eight(out, r.low, r.high);
     }
 };
 

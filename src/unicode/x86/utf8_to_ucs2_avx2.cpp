@@ -64,10 +64,15 @@ inline void widen_ascii(uint16_t *q, __m256i b) noexcept {
     store32(q + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)));
 }
 
+// The units of 16 three-byte characters, in order.
+struct ThreeRun {
+    __m256i units;
+};
+
 // Whether the 48 bytes at p are 16 three-byte characters (16 or 0), and
 // their units, in order. Reads 52 bytes: four 16-byte loads, 12 bytes
 // apart, of which each uses the first 12.
-inline unsigned three_byte_chunk(const unsigned char *p, __m256i &r) noexcept {
+inline unsigned three_byte_chunk(const unsigned char *p, ThreeRun &r) noexcept {
     // Each 32-bit lane: lead, first and second continuation byte, zero.
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -91,7 +96,7 @@ inline unsigned three_byte_chunk(const unsigned char *p, __m256i &r) noexcept {
     };
     // packus keeps 128-bit lanes apart: characters 0-3, 8-11 | 4-7, 12-15.
     const __m256i packed = _mm256_packus_epi32(units(first), units(second));
-    r = _mm256_permute4x64_epi64(packed, 0xD8);
+    r.units = _mm256_permute4x64_epi64(packed, 0xD8);
     return 16;
 }
 
@@ -224,52 +229,26 @@ inline void store_units(uint16_t *q, const WindowUnits &u) noexcept {
     }
 }
 
-// Read from byte `fresh` on: all ones in the first 32 - `fresh` lanes of a
-// block, the ones already decoded.
-constexpr unsigned char fresh_lanes[64] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // The primitives of the driver (utf8_to_ucs2_driver.h says what each
 // promises).
-struct avx2_decoder {
-    static constexpr size_t block = 32;
-    static constexpr size_t three_units = 16;
-    static constexpr size_t three_reads = 52;
-    static constexpr bool two_byte_windows = false;
-
-    using bytes = __m256i;
-    using window = Window;
-    using decoded = WindowUnits;
-    using units = WindowUnits;
-    using three_run = __m256i;
-
-    static bytes load(const unsigned char *p) noexcept { return load32(p); }
-    static bytes either(bytes a, bytes b) noexcept { return _mm256_or_si256(a, b); }
-    static bool is_ascii(bytes b) noexcept { return _mm256_movemask_epi8(b) == 0; }
-    static void widen_ascii(uint16_t *q, bytes b) noexcept { ::widen_ascii(q, b); }
-    static window idle() noexcept { return {_mm256_setzero_si256(), _mm256_setzero_si256()}; }
-    static bool decode_window(const window &before, bytes b, window &now, units &u) noexcept {
-        return ::decode_window(before, b, _mm256_setzero_si256(), now, u);
-    }
-    static bool decode_tail(const unsigned char *end, unsigned fresh, window &now,
-                            units &u) noexcept {
-        const __m256i old = load32(fresh_lanes + fresh);
-        return ::decode_window(idle(), _mm256_andnot_si256(old, load32(end - block)), old, now, u);
-    }
-    static void gather(const decoded &d, units &u) noexcept { u = d; }
-    static unsigned count(const units &u) noexcept { return u.n; }
-    static unsigned unfinished(const window &w) noexcept {
+struct avx2_decoder
+    : strutil::unicode::decoder_shape<32, 16, 52, Window, WindowUnits, WindowUnits, ThreeRun> {
+    static constexpr auto load = load32;
+    static __m256i either(__m256i a, __m256i b) noexcept { return _mm256_or_si256(a, b); }
+    static __m256i zeros() noexcept { return _mm256_setzero_si256(); }
+    static __m256i without(__m256i b, __m256i old) noexcept { return _mm256_andnot_si256(old, b); }
+    static bool is_ascii(__m256i b) noexcept { return _mm256_movemask_epi8(b) == 0; }
+    static constexpr auto widen_ascii = ::widen_ascii;
+    static Window idle() noexcept { return {zeros(), zeros()}; }
+    static constexpr auto decode_window = ::decode_window;
+    static unsigned count(const WindowUnits &u) noexcept { return u.n; }
+    static unsigned unfinished(const Window &w) noexcept {
         const unsigned dropped = static_cast<unsigned>(_mm256_movemask_epi8(w.dropped));
-        if ((dropped & 0x80000000u) == 0) return 0;
-        return ((dropped >> 30) & 1) + 1;
+        return (dropped & 0x80000000u) == 0 ? 0 : ((dropped >> 30) & 1) + 1;
     }
-    static void store_exact(uint16_t *q, const units &u) noexcept { store_units(q, u); }
-    static void store_ahead(uint16_t *q, const units &u) noexcept { store_units(q, u); }
-    static unsigned three_byte_chunk(const unsigned char *p, three_run &r) noexcept {
-        return ::three_byte_chunk(p, r);
-    }
-    static void store_three(uint16_t *q, const three_run &r, unsigned) noexcept { store32(q, r); }
+    static constexpr auto store_exact = store_units;
+    static constexpr auto three_byte_chunk = ::three_byte_chunk;
+    static void store_three(uint16_t *q, const ThreeRun &r, unsigned) noexcept { store32(q, r.units); }
 };
 
 }  // namespace

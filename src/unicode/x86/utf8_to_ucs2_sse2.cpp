@@ -148,55 +148,30 @@ inline unsigned three_byte_group(const unsigned char *p, ThreeRun &r) noexcept {
     return 5;
 }
 
-// Read from byte `fresh` on: all ones in the first 16 - `fresh` lanes of a
-// block, the ones already decoded.
-constexpr unsigned char fresh_lanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // The primitives of the driver (utf8_to_ucs2_driver.h says what each
 // promises).
-struct sse2_decoder {
-    static constexpr size_t block = 16;
-    static constexpr size_t three_units = 5;
-    static constexpr size_t three_reads = 16;
-    static constexpr bool two_byte_windows = false;
-
-    using bytes = __m128i;
-    using window = Window;
-    using decoded = WindowUnits;
-    using units = WindowUnits;
-    using three_run = ThreeRun;
-
-    static bytes load(const unsigned char *p) noexcept { return ::load(p); }
-    static bytes either(bytes a, bytes b) noexcept { return _mm_or_si128(a, b); }
-    static bool is_ascii(bytes b) noexcept { return lane_mask(b) == 0; }
-    static void widen_ascii(uint16_t *q, bytes b) noexcept {
-        const __m128i zero = _mm_setzero_si128();
-        store(q, _mm_unpacklo_epi8(b, zero));
-        store(q + 8, _mm_unpackhi_epi8(b, zero));
+struct sse2_decoder
+    : strutil::unicode::decoder_shape<16, 5, 16, Window, WindowUnits, WindowUnits, ThreeRun> {
+    static __m128i load(const unsigned char *p) noexcept { return ::load(p); }
+    static __m128i either(__m128i a, __m128i b) noexcept { return _mm_or_si128(a, b); }
+    static __m128i zeros() noexcept { return _mm_setzero_si128(); }
+    static __m128i without(__m128i b, __m128i old) noexcept { return _mm_andnot_si128(old, b); }
+    static bool is_ascii(__m128i b) noexcept { return lane_mask(b) == 0; }
+    static void widen_ascii(uint16_t *q, __m128i b) noexcept {
+        store(q, _mm_unpacklo_epi8(b, zeros()));
+        store(q + 8, _mm_unpackhi_epi8(b, zeros()));
     }
-    static window idle() noexcept { return {_mm_setzero_si128(), _mm_setzero_si128()}; }
-    static bool decode_window(const window &before, bytes b, window &now, units &u) noexcept {
-        return ::decode_window(before, b, _mm_setzero_si128(), now, u);
-    }
-    static bool decode_tail(const unsigned char *end, unsigned fresh, window &now,
-                            units &u) noexcept {
-        const __m128i old = load(fresh_lanes + fresh);
-        return ::decode_window(idle(), _mm_andnot_si128(old, load(end - block)), old, now, u);
-    }
-    static void gather(const decoded &d, units &u) noexcept { u = d; }
-    static unsigned count(const units &u) noexcept { return u.count; }
-    static unsigned unfinished(const window &w) noexcept {
+    static Window idle() noexcept { return {zeros(), zeros()}; }
+    static constexpr auto decode_window = ::decode_window;
+    static unsigned count(const WindowUnits &u) noexcept { return u.count; }
+    static unsigned unfinished(const Window &w) noexcept {
         const unsigned dropped = lane_mask(w.dropped);
-        if ((dropped & 0x8000u) == 0) return 0;
-        return ((dropped >> 14) & 1) + 1;
+        return (dropped & 0x8000u) == 0 ? 0 : ((dropped >> 14) & 1) + 1;
     }
-    static void store_exact(uint16_t *q, const units &u) noexcept { store_units(q, u); }
-    static void store_ahead(uint16_t *q, const units &u) noexcept { store_units(q, u); }
-    static unsigned three_byte_chunk(const unsigned char *p, three_run &r) noexcept {
-        return three_byte_group(p, r);
-    }
-    static void store_three(uint16_t *q, const three_run &r, unsigned) noexcept {
+    static constexpr auto store_exact = store_units;
+    static constexpr auto three_byte_chunk = three_byte_group;
+    // The units in the lanes that end the five characters.
+    static void store_three(uint16_t *q, const ThreeRun &r, unsigned) noexcept {
         q[0] = static_cast<uint16_t>(_mm_extract_epi16(r.first, 2));
         q[1] = static_cast<uint16_t>(_mm_extract_epi16(r.first, 5));
         q[2] = static_cast<uint16_t>(_mm_extract_epi16(r.second, 0));
