@@ -147,6 +147,22 @@ template <typename I>
     }
 }
 
+// Stores the `taken` units of run (the characters at p), then takes
+// further three-byte steps while each before took all its characters.
+template <typename I>
+[[gnu::always_inline]] inline void three_byte_run(const unsigned char *&p, uint16_t *&q,
+                                                  typename I::three_run &run, unsigned taken,
+                                                  const unsigned char *end) noexcept {
+    for (;;) {
+        I::store_three(q, run, taken);
+        p += 3 * taken;
+        q += taken;
+        if (taken != I::three_units || static_cast<size_t>(end - p) < I::three_reads) return;
+        taken = I::three_byte_chunk(p, run);
+        if (taken == 0) return;
+    }
+}
+
 // decode_window, after decode_two_byte_window where I::two_byte_windows
 // and two_byte still hold (until a window has a three-byte character).
 template <typename I>
@@ -191,11 +207,24 @@ template <typename I>
     const auto fits = [&](const unsigned char *from, size_t n) {
         return static_cast<size_t>(end - from) >= n;
     };
+    // Whether a run of windows may start with a three-byte step: not where
+    // one just ended.
+    bool three_first = true;
     while (fits(p, block)) {
         const auto b = I::load(p);
         if (I::is_ascii(b)) {
             ascii_blocks<I>(p, q, b, end);
+            three_first = true;
             continue;
+        }
+        typename I::three_run run;
+        if (three_first && (p[0] & 0xF0) == 0xE0 && fits(p, I::three_reads)) {
+            const unsigned taken = I::three_byte_chunk(p, run);
+            if (taken != 0) {
+                three_byte_run<I>(p, q, run, taken, end);
+                three_first = false;
+                continue;
+            }
         }
         typename I::window before = I::idle();
         typename I::window now;
@@ -219,11 +248,11 @@ template <typename I>
                 store_held<I>(q, held);
                 q += units;
                 ascii_blocks<I>(p, q, following, end);
+                three_first = true;
                 break;
             }
             if (units <= few_units) {
                 const unsigned char *start = p - I::unfinished(now);
-                typename I::three_run run;
                 unsigned taken = 0;
                 if ((start[0] & 0xF0) == 0xE0 && fits(start, I::three_reads))
                     taken = I::three_byte_chunk(start, run);
@@ -231,14 +260,8 @@ template <typename I>
                     store_held<I>(q, held);
                     q += units;
                     p = start;
-                    for (;;) {
-                        I::store_three(q, run, taken);
-                        p += 3 * taken;
-                        q += taken;
-                        if (taken != I::three_units || !fits(p, I::three_reads)) break;
-                        taken = I::three_byte_chunk(p, run);
-                        if (taken == 0) break;
-                    }
+                    three_byte_run<I>(p, q, run, taken, end);
+                    three_first = false;
                     break;
                 }
             }
@@ -290,8 +313,9 @@ inline void decode_tail(const unsigned char *&p, uint16_t *&q, unsigned fresh) n
 // skipped inside it) leaves the rest of the input to the scalar kernel, as
 // do the last bytes. Decoding in pieces from the idle state yields the
 // units of one call, so the result, *consumed and every unit are the scalar
-// kernel's. Fewer than a block of bytes or of room left at the end go to
-// decode_tail first, where a block ends there inside the input.
+// kernel's. Half a block to a block of bytes and room left at the end go to
+// decode_tail first, where a block ends there inside the input; fewer are
+// cheaper in the scalar kernel.
 template <typename I>
 [[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
                                      size_t destcount, size_t *consumed) noexcept {
@@ -315,7 +339,7 @@ template <typename I>
         o += written;
     }
     const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
-    if (room != 0 && room < I::block && i + room >= I::block) {
+    if (room >= I::block / 2 && room < I::block && i + room >= I::block) {
         const unsigned char *p = src + i;
         uint16_t *q = dest + o;
         decode_tail<I>(p, q, static_cast<unsigned>(room));
@@ -324,7 +348,7 @@ template <typename I>
     }
     size_t taken = 0;
     const size_t written =
-        scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
+        i == srclen ? 0 : scalar::utf8_to_ucs2(src + i, srclen - i, dest + o, destcount - o, &taken);
     *consumed = i + taken;
     return o + written;
 }
