@@ -147,6 +147,18 @@ template <typename I>
     }
 }
 
+// Whether the block b at p is ASCII, by the primitive is_ascii_at(p, b)
+// where a struct has one (a test that spares a move from vector to core
+// registers), otherwise by is_ascii(b).
+template <typename I>
+[[gnu::always_inline]] inline bool block_is_ascii(const unsigned char *p,
+                                                  typename I::bytes b) noexcept {
+    if constexpr (requires { I::is_ascii_at(p, b); })
+        return I::is_ascii_at(p, b);
+    else
+        return I::is_ascii(b);
+}
+
 // Stores the `taken` units of run (the characters at p), then takes
 // further three-byte steps while each before took all its characters.
 template <typename I>
@@ -177,7 +189,8 @@ template <typename I>
     return decode_window<I>(before, b, now, d);
 }
 
-// Decodes from p while a block is left before `end`, advancing p and q;
+// Decodes from p while a block is left before `end`, advancing p and q,
+// and tells in ascii_last whether its last step was an ASCII block;
 // `end` is at most as many bytes past p as there are units of room at q,
 // and every step writes at most one unit per byte it takes, so the room
 // never runs out inside. Returns true when it stopped before bytes that
@@ -199,26 +212,37 @@ template <typename I>
 // it had not been tried: no byte is decoded twice.
 template <typename I>
 [[gnu::always_inline]] inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
-                                                 const unsigned char *end) noexcept {
+                                                 const unsigned char *end,
+                                                 bool &ascii_last) noexcept {
     constexpr size_t block = I::block;
     // At most a unit per three bytes and two more: a window of three-byte
     // characters, or nearly.
     constexpr unsigned few_units = block / 3 + 1;
-    const auto fits = [&](const unsigned char *from, size_t n) {
-        return static_cast<size_t>(end - from) >= n;
+    // The last start of n bytes before end, as a number; 0, which no
+    // pointer is at or below, when n bytes do not fit at all.
+    const uintptr_t stop = reinterpret_cast<uintptr_t>(end);
+    const auto last_start = [&](size_t n) {
+        return static_cast<size_t>(end - p) >= n ? stop - n : 0;
+    };
+    const uintptr_t last_block = last_start(block);
+    const uintptr_t last_three = last_start(I::three_reads);
+    const auto at_or_before = [](const unsigned char *from, uintptr_t last) {
+        return reinterpret_cast<uintptr_t>(from) <= last;
     };
     // Whether a run of windows may start with a three-byte step: not where
     // one just ended.
     bool three_first = true;
-    while (fits(p, block)) {
+    while (at_or_before(p, last_block)) {
         const auto b = I::load(p);
         if (I::is_ascii(b)) {
             ascii_blocks<I>(p, q, b, end);
             three_first = true;
+            ascii_last = true;
             continue;
         }
+        ascii_last = false;
         typename I::three_run run;
-        if (three_first && (p[0] & 0xF0) == 0xE0 && fits(p, I::three_reads)) {
+        if (three_first && (p[0] & 0xF0) == 0xE0 && at_or_before(p, last_three)) {
             const unsigned taken = I::three_byte_chunk(p, run);
             if (taken != 0) {
                 three_byte_run<I>(p, q, run, taken, end);
@@ -237,24 +261,25 @@ template <typename I>
             p += block;
             before = now;
             const unsigned units = I::count(held);
-            if (!fits(p, block)) {
+            if (!at_or_before(p, last_block)) {
                 I::store_exact(q, held);
                 q += units;
                 p -= I::unfinished(now);
                 return false;
             }
             const auto following = I::load(p);
-            if (units == block && I::is_ascii(following)) {
+            if (units == block && block_is_ascii<I>(p, following)) {
                 store_held<I>(q, held);
                 q += units;
                 ascii_blocks<I>(p, q, following, end);
                 three_first = true;
+                ascii_last = true;
                 break;
             }
             if (units <= few_units) {
                 const unsigned char *start = p - I::unfinished(now);
                 unsigned taken = 0;
-                if ((start[0] & 0xF0) == 0xE0 && fits(start, I::three_reads))
+                if ((start[0] & 0xF0) == 0xE0 && at_or_before(start, last_three))
                     taken = I::three_byte_chunk(start, run);
                 if (taken != 0) {
                     store_held<I>(q, held);
@@ -313,20 +338,24 @@ inline void decode_tail(const unsigned char *&p, uint16_t *&q, unsigned fresh) n
 // skipped inside it) leaves the rest of the input to the scalar kernel, as
 // do the last bytes. Decoding in pieces from the idle state yields the
 // units of one call, so the result, *consumed and every unit are the scalar
-// kernel's. Half a block to a block of bytes and room left at the end go to
-// decode_tail first, where a block ends there inside the input; fewer are
-// cheaper in the scalar kernel.
+// kernel's. Fewer than a block of bytes or room left at the end, where a
+// block ends there inside the input, are taken as the ASCII block that
+// ends there, or, from half a block on, by decode_tail; fewer are cheaper
+// in the scalar kernel.
 template <typename I>
 [[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
                                      size_t destcount, size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
+    // Whether the last bytes taken were an ASCII block, each byte giving
+    // the unit at the same distance before dest + o.
+    bool ascii_last = false;
     for (;;) {
         const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
         if (room < I::block) break;
         const unsigned char *p = src + i;
         uint16_t *q = dest + o;
-        const bool stopped = decode_blocks<I>(p, q, p + room);
+        const bool stopped = decode_blocks<I>(p, q, p + room, ascii_last);
         i = static_cast<size_t>(p - src);
         o = static_cast<size_t>(q - dest);
         if (!stopped) continue;
@@ -334,17 +363,28 @@ template <typename I>
         size_t taken = 0;
         const size_t written =
             scalar::utf8_to_ucs2(src + i, window, dest + o, destcount - o, &taken);
+        ascii_last = false;
         if (taken == 0) break;
         i += taken;
         o += written;
     }
     const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
-    if (room >= I::block / 2 && room < I::block && i + room >= I::block) {
-        const unsigned char *p = src + i;
-        uint16_t *q = dest + o;
-        decode_tail<I>(p, q, static_cast<unsigned>(room));
-        i = static_cast<size_t>(p - src);
-        o = static_cast<size_t>(q - dest);
+    if (room != 0 && room < I::block && i + room >= I::block) {
+        // The block that ends where the room does: after an ASCII block,
+        // if it is ASCII, its bytes before src + i gave the units just
+        // before dest + o, and the whole block is stored again over them.
+        const auto b = I::load(src + i + room - I::block);
+        if (ascii_last && I::is_ascii(b)) {
+            I::widen_ascii(dest + o + room - I::block, b);
+            i += room;
+            o += room;
+        } else if (room >= I::block / 2) {
+            const unsigned char *p = src + i;
+            uint16_t *q = dest + o;
+            decode_tail<I>(p, q, static_cast<unsigned>(room));
+            i = static_cast<size_t>(p - src);
+            o = static_cast<size_t>(q - dest);
+        }
     }
     size_t taken = 0;
     const size_t written =

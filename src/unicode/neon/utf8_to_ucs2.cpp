@@ -20,6 +20,7 @@
 
 #include "unicode/kernels.h"
 #include "unicode/utf8_to_ucs2_driver.h"
+#include "unicode/word.h"
 
 namespace {
 
@@ -388,6 +389,15 @@ struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, Decode
     static uint8x16_t zeros() noexcept { return vdupq_n_u8(0); }
     static uint8x16_t without(uint8x16_t b, uint8x16_t old) noexcept { return vbicq_u8(b, old); }
     static bool is_ascii(uint8x16_t b) noexcept { return !any_high_bit(b); }
+#if !defined(__aarch64__)
+    // The block read again with core loads: no move from NEON registers,
+    // which would stall the core until the NEON pipeline catches up.
+    static bool is_ascii_at(const unsigned char *p, uint8x16_t) noexcept {
+        using strutil::unicode::load_u32;
+        const uint32_t any = load_u32(p) | load_u32(p + 4) | load_u32(p + 8) | load_u32(p + 12);
+        return (any & 0x80808080u) == 0;
+    }
+#endif
     static void widen_ascii(uint16_t *q, uint8x16_t b) noexcept {
         ::widen_ascii(reinterpret_cast<uint8_t *>(q), b);
     }
