@@ -41,6 +41,9 @@
 //                                  or 0; their units in r; reads three_reads
 //                                  bytes
 //   void store_three(q, r, n)      stores those n units exactly
+//   three_byte_short(p, r)         (where it pays) the same on fewer
+//                                  characters, reading three_short_reads
+//                                  bytes: for calls too short for the other
 //   decode_two_byte_window         (where two_byte_windows) decode_window
 //                                  for Latin-like runs, false also for a
 //                                  byte 0xE0 or above; taken first until a
@@ -159,6 +162,21 @@ template <typename I>
         return I::is_ascii(b);
 }
 
+// The three-byte step at p (a three-byte lead) if its bytes fit before the
+// last start `last`, or else the short one where the struct has it and its
+// bytes fit before `end`: how many characters it took (0 for none).
+template <typename I>
+[[gnu::always_inline]] inline unsigned three_byte_step(const unsigned char *p, uintptr_t last,
+                                                       const unsigned char *end,
+                                                       typename I::three_run &run) noexcept {
+    if (reinterpret_cast<uintptr_t>(p) <= last) return I::three_byte_chunk(p, run);
+    if constexpr (requires { I::three_byte_short(p, run); }) {
+        if (static_cast<size_t>(end - p) >= I::three_short_reads)
+            return I::three_byte_short(p, run);
+    }
+    return 0;
+}
+
 // Stores the `taken` units of run (the characters at p), then takes
 // further three-byte steps while each before took all its characters.
 template <typename I>
@@ -229,27 +247,29 @@ template <typename I>
     const auto at_or_before = [](const unsigned char *from, uintptr_t last) {
         return reinterpret_cast<uintptr_t>(from) <= last;
     };
-    // Whether a run of windows may start with a three-byte step: not where
-    // one just ended.
+    // Whether a run of windows may start with a three-byte step: only the
+    // first, where a short call of three-byte text has no window before it
+    // to call for the step; later ones would try it in vain after every
+    // short run of ASCII.
     bool three_first = true;
     while (at_or_before(p, last_block)) {
         const auto b = I::load(p);
         if (I::is_ascii(b)) {
             ascii_blocks<I>(p, q, b, end);
-            three_first = true;
             ascii_last = true;
             continue;
         }
         ascii_last = false;
         typename I::three_run run;
-        if (three_first && (p[0] & 0xF0) == 0xE0 && at_or_before(p, last_three)) {
-            const unsigned taken = I::three_byte_chunk(p, run);
+        if (three_first && (p[0] & 0xF0) == 0xE0) {
+            three_first = false;
+            const unsigned taken = three_byte_step<I>(p, last_three, end, run);
             if (taken != 0) {
                 three_byte_run<I>(p, q, run, taken, end);
-                three_first = false;
                 continue;
             }
         }
+        three_first = false;
         typename I::window before = I::idle();
         typename I::window now;
         typename I::decoded next;
@@ -272,21 +292,18 @@ template <typename I>
                 store_held<I>(q, held);
                 q += units;
                 ascii_blocks<I>(p, q, following, end);
-                three_first = true;
                 ascii_last = true;
                 break;
             }
             if (units <= few_units) {
                 const unsigned char *start = p - I::unfinished(now);
                 unsigned taken = 0;
-                if ((start[0] & 0xF0) == 0xE0 && at_or_before(start, last_three))
-                    taken = I::three_byte_chunk(start, run);
+                if ((start[0] & 0xF0) == 0xE0) taken = three_byte_step<I>(start, last_three, end, run);
                 if (taken != 0) {
                     store_held<I>(q, held);
                     q += units;
                     p = start;
                     three_byte_run<I>(p, q, run, taken, end);
-                    three_first = false;
                     break;
                 }
             }
@@ -378,7 +395,7 @@ template <typename I>
             I::widen_ascii(dest + o + room - I::block, b);
             i += room;
             o += room;
-        } else if (room >= I::block / 2) {
+        } else if (room >= I::block / 4) {
             const unsigned char *p = src + i;
             uint16_t *q = dest + o;
             decode_tail<I>(p, q, static_cast<unsigned>(room));

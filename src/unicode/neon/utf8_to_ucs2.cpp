@@ -75,6 +75,15 @@ inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
     c2 = c.val[2];
 }
 
+// The 24 bytes at p, deinterleaved, as load_three does with 48.
+inline void load_three_short(const unsigned char *p, uint8x8_t &c0, uint8x8_t &c1,
+                             uint8x8_t &c2) noexcept {
+    const uint8x8x3_t c = vld3_u8(p);
+    c0 = c.val[0];
+    c1 = c.val[1];
+    c2 = c.val[2];
+}
+
 // The eight bytes of v as one number, in one move.
 inline uint64_t bits_of(uint8x8_t v) noexcept { return vget_lane_u64(vreinterpret_u64_u8(v), 0); }
 
@@ -141,6 +150,19 @@ inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
     __asm__("vld3.8 {d20, d22, d24}, [%3]!\n\tvld3.8 {d21, d23, d25}, [%3]"
             : "=w"(a), "=w"(b), "=w"(c), "+r"(at)
             : "m"(*reinterpret_cast<const unsigned char(*)[48]>(p)));
+    c0 = a;
+    c1 = b;
+    c2 = c;
+}
+
+inline void load_three_short(const unsigned char *p, uint8x8_t &c0, uint8x8_t &c1,
+                             uint8x8_t &c2) noexcept {
+    register uint8x8_t a __asm__("d20");
+    register uint8x8_t b __asm__("d21");
+    register uint8x8_t c __asm__("d22");
+    __asm__("vld3.8 {d20, d21, d22}, [%3]"
+            : "=w"(a), "=w"(b), "=w"(c)
+            : "r"(p), "m"(*reinterpret_cast<const unsigned char(*)[24]>(p)));
     c0 = a;
     c1 = b;
     c2 = c;
@@ -378,6 +400,20 @@ inline unsigned three_byte_chunk(const unsigned char *p, ThreeRun &r) noexcept {
     return static_cast<uint32_t>(bits) == 0 ? 8 : 0;
 }
 
+// Whether the 24 bytes at p are eight three-byte characters: 8 or 0; their
+// units in the low halves of r.
+inline unsigned three_byte_short(const unsigned char *p, ThreeRun &r) noexcept {
+    uint8x8_t lead, first, second;
+    load_three_short(p, lead, first, second);
+    const uint8x8_t tops = vsri_n_u8(vsri_n_u8(lead, first, 4), second, 6);
+    const uint64_t bits = bits_of(veor_u8(tops, vdup_n_u8(0xEA)));
+    const uint8x8_t high = vsri_n_u8(vshl_n_u8(lead, 4), vshl_n_u8(first, 2), 4);
+    const uint8x8_t low = vsli_n_u8(second, first, 6);
+    r.high = vcombine_u8(high, high);
+    r.low = vcombine_u8(low, low);
+    return bits == 0 ? 8 : 0;
+}
+
 // The primitives of the driver (utf8_to_ucs2_driver.h says what each
 // promises).
 struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, DecodedWindow,
@@ -412,6 +448,8 @@ struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, Decode
     static constexpr auto store_exact = ::store_exact;
     static constexpr auto store_ahead = ::store_ahead;
     static constexpr auto three_byte_chunk = ::three_byte_chunk;
+    static constexpr size_t three_short_reads = 24;
+    static constexpr auto three_byte_short = ::three_byte_short;
     static void store_three(uint16_t *q, const ThreeRun &r, unsigned n) noexcept {
         uint8_t *out = reinterpret_cast<uint8_t *>(q);
         if (n == three_units)
