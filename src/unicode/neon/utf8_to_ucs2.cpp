@@ -24,16 +24,6 @@
 
 namespace {
 
-// Whether Latin-like text takes the shorter decoding of windows without
-// three-byte characters: measured to pay on AArch64, where the vector
-// registers hold both loops' values; on ARMv7 it costs the other texts more
-// than it saves.
-#if defined(__aarch64__)
-constexpr bool two_byte_windows_pay = true;
-#else
-constexpr bool two_byte_windows_pay = false;
-#endif
-
 #if defined(__aarch64__)
 
 // The kept lanes of eight, as a table row: on AArch64 16 bytes are loaded,
@@ -65,23 +55,25 @@ inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
 // Whether any byte of v is 0x80 or above.
 inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
 
-// The 48 bytes at p, deinterleaved: bytes 0, 3, 6, ... in c0, 1, 4, ... in
-// c1, 2, 5, ... in c2.
-inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
-                       uint8x16_t &c2) noexcept {
-    const uint8x16x3_t c = vld3q_u8(p);
+// The registers of a deinterleaving load, one by one.
+template <typename Triple, typename V>
+inline void spread(const Triple &c, V &c0, V &c1, V &c2) noexcept {
     c0 = c.val[0];
     c1 = c.val[1];
     c2 = c.val[2];
 }
 
+// The 48 bytes at p, deinterleaved: bytes 0, 3, 6, ... in c0, 1, 4, ... in
+// c1, 2, 5, ... in c2.
+inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
+                       uint8x16_t &c2) noexcept {
+    spread(vld3q_u8(p), c0, c1, c2);
+}
+
 // The 24 bytes at p, deinterleaved, as load_three does with 48.
 inline void load_three_short(const unsigned char *p, uint8x8_t &c0, uint8x8_t &c1,
                              uint8x8_t &c2) noexcept {
-    const uint8x8x3_t c = vld3_u8(p);
-    c0 = c.val[0];
-    c1 = c.val[1];
-    c2 = c.val[2];
+    spread(vld3_u8(p), c0, c1, c2);
 }
 
 // The eight bytes of v as one number, in one move.
@@ -349,6 +341,7 @@ inline bool decode_window(const Window &before, uint8x16_t b, uint8x16_t old, Wi
     return true;
 }
 
+#if defined(__aarch64__)
 // decode_window for a window after one without three-byte characters (or at
 // the start of a run): returns false also when a byte is 0xE0 or above,
 // which leaves the window to decode_window.
@@ -368,6 +361,7 @@ inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &n
     d.dropped_bits = bits;
     return true;
 }
+#endif
 
 // The bytes at the end of a decoded window that start a character it does
 // not end: a lead byte in the last lane, or a three-byte lead and its first
@@ -418,7 +412,14 @@ inline unsigned three_byte_short(const unsigned char *p, ThreeRun &r) noexcept {
 // promises).
 struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, DecodedWindow,
                                                       WindowUnits, ThreeRun> {
-    static constexpr bool two_byte_windows = two_byte_windows_pay;
+#if defined(__aarch64__)
+    // Latin-like text takes the shorter decoding of windows without
+    // three-byte characters: measured to pay on AArch64, where the vector
+    // registers hold both loops' values; on ARMv7 it costs the other texts
+    // more than it saves.
+    static constexpr bool two_byte_windows = true;
+    static constexpr auto decode_two_byte_window = ::decode_two_byte_window;
+#endif
 
     static uint8x16_t load(const unsigned char *p) noexcept { return vld1q_u8(p); }
     static uint8x16_t either(uint8x16_t a, uint8x16_t b) noexcept { return vorrq_u8(a, b); }
@@ -439,7 +440,6 @@ struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, Decode
     }
     static Window idle() noexcept { return {zeros(), 0}; }
     static constexpr auto decode_window = ::decode_window;
-    static constexpr auto decode_two_byte_window = ::decode_two_byte_window;
     static void gather(const DecodedWindow &d, WindowUnits &u) noexcept {
         gather_window(d.low, d.high, d.dropped_bits, u);
     }
