@@ -207,8 +207,7 @@ template <typename I>
     return decode_window<I>(before, b, now, d);
 }
 
-// Decodes from p while a block is left before `end`, advancing p and q,
-// and tells in ascii_last whether its last step was an ASCII block;
+// Decodes from p while a block is left before `end`, advancing p and q;
 // `end` is at most as many bytes past p as there are units of room at q,
 // and every step writes at most one unit per byte it takes, so the room
 // never runs out inside. Returns true when it stopped before bytes that
@@ -230,8 +229,7 @@ template <typename I>
 // it had not been tried: no byte is decoded twice.
 template <typename I>
 [[gnu::always_inline]] inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
-                                                 const unsigned char *end,
-                                                 bool &ascii_last) noexcept {
+                                                 const unsigned char *end) noexcept {
     constexpr size_t block = I::block;
     // At most a unit per three bytes and two more: a window of three-byte
     // characters, or nearly.
@@ -256,10 +254,8 @@ template <typename I>
         const auto b = I::load(p);
         if (I::is_ascii(b)) {
             ascii_blocks<I>(p, q, b, end);
-            ascii_last = true;
             continue;
         }
-        ascii_last = false;
         typename I::three_run run;
         if (three_first && (p[0] & 0xF0) == 0xE0) {
             three_first = false;
@@ -292,7 +288,6 @@ template <typename I>
                 store_held<I>(q, held);
                 q += units;
                 ascii_blocks<I>(p, q, following, end);
-                ascii_last = true;
                 break;
             }
             if (units <= few_units) {
@@ -364,15 +359,15 @@ template <typename I>
                                      size_t destcount, size_t *consumed) noexcept {
     size_t i = 0;
     size_t o = 0;
-    // Whether the last bytes taken were an ASCII block, each byte giving
-    // the unit at the same distance before dest + o.
-    bool ascii_last = false;
+    // Where the bytes that the vector code took since the last repair
+    // begin: each of them that is ASCII gave one unit, in order.
+    size_t vector_from = 0;
     for (;;) {
         const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
         if (room < I::block) break;
         const unsigned char *p = src + i;
         uint16_t *q = dest + o;
-        const bool stopped = decode_blocks<I>(p, q, p + room, ascii_last);
+        const bool stopped = decode_blocks<I>(p, q, p + room);
         i = static_cast<size_t>(p - src);
         o = static_cast<size_t>(q - dest);
         if (!stopped) continue;
@@ -380,18 +375,20 @@ template <typename I>
         size_t taken = 0;
         const size_t written =
             scalar::utf8_to_ucs2(src + i, window, dest + o, destcount - o, &taken);
-        ascii_last = false;
         if (taken == 0) break;
         i += taken;
         o += written;
+        vector_from = i;
     }
     const size_t room = destcount - o < srclen - i ? destcount - o : srclen - i;
     if (room != 0 && room < I::block && i + room >= I::block) {
-        // The block that ends where the room does: after an ASCII block,
-        // if it is ASCII, its bytes before src + i gave the units just
-        // before dest + o, and the whole block is stored again over them.
-        const auto b = I::load(src + i + room - I::block);
-        if (ascii_last && I::is_ascii(b)) {
+        // The block that ends where the room does: if it is ASCII and its
+        // bytes before src + i were taken by the vector code, they gave the
+        // units just before dest + o, and the whole block is stored again
+        // over them.
+        const size_t from = i + room - I::block;
+        const auto b = I::load(src + from);
+        if (from >= vector_from && I::is_ascii(b)) {
             I::widen_ascii(dest + o + room - I::block, b);
             i += room;
             o += room;

@@ -177,24 +177,47 @@ inline void store_first_eight(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexce
 
 #endif
 
-// For each set of dropped lanes among eight (bit p: lane p), the kept lanes
-// in order (the rest 0) and how many there are; the counts follow the rows,
-// so that 16 bytes can be read from any row.
-struct KeptLanes {
-    uint8_t lanes[256][8];
-    uint8_t count[256];
+// For each set of dropped lanes among eight (bit p: lane p), a row of the
+// kept lanes in order (the rest 0), and how many there are. On ARMv7 the
+// count is the ninth byte of its row, so that one address serves both
+// loads; AArch64 reaches a row and a count each in one load from the
+// table's start, and keeps the counts after the rows. 16 bytes can be read
+// from any row.
+#if defined(__aarch64__)
+constexpr unsigned row_bytes = 8;
+constexpr unsigned count_index(unsigned dropped) { return 256 * 8 + dropped; }
+#else
+constexpr unsigned row_bytes = 9;
+constexpr unsigned count_index(unsigned dropped) { return 9 * dropped + 8; }
+#endif
 
-    constexpr KeptLanes() : lanes{}, count{} {
+struct KeptLanes {
+    uint8_t bytes[256 * 9 + 8];
+
+    constexpr KeptLanes() : bytes{} {
         for (unsigned dropped = 0; dropped < 256; ++dropped) {
             unsigned kept = 0;
             for (unsigned lane = 0; lane < 8; ++lane)
-                if ((dropped >> lane & 1) == 0) lanes[dropped][kept++] = static_cast<uint8_t>(lane);
-            count[dropped] = static_cast<uint8_t>(kept);
+                if ((dropped >> lane & 1) == 0)
+                    bytes[row_bytes * dropped + kept++] = static_cast<uint8_t>(lane);
+            bytes[count_index(dropped)] = static_cast<uint8_t>(kept);
         }
     }
 };
 
 constexpr KeptLanes kept_lanes;
+
+// The row of kept lanes for `dropped`, and their number.
+inline const uint8_t *kept_row(unsigned dropped) noexcept {
+    return kept_lanes.bytes + row_bytes * dropped;
+}
+#if defined(__aarch64__)
+inline unsigned kept_count(const uint8_t *, unsigned dropped) noexcept {
+    return kept_lanes.bytes[count_index(dropped)];
+}
+#else
+inline unsigned kept_count(const uint8_t *row, unsigned) noexcept { return row[8]; }
+#endif
 
 // Bit p of the low 16 bits is set when lane p of drop is; the high 16 bits
 // are zero exactly when every lane of bad is. One move to the core
@@ -234,10 +257,12 @@ inline void gather_window(uint8x16_t low, uint8x16_t high, uint32_t dropped,
                           WindowUnits &u) noexcept {
     const unsigned first_dropped = dropped & 0xFF;
     const unsigned second_dropped = dropped >> 8;
-    u.first = gather_first(low, high, load_pattern(kept_lanes.lanes[first_dropped]));
-    u.second = gather_second(low, high, load_pattern(kept_lanes.lanes[second_dropped]));
-    u.first_count = kept_lanes.count[first_dropped];
-    u.count = u.first_count + kept_lanes.count[second_dropped];
+    const uint8_t *first_row = kept_row(first_dropped);
+    const uint8_t *second_row = kept_row(second_dropped);
+    u.first = gather_first(low, high, load_pattern(first_row));
+    u.second = gather_second(low, high, load_pattern(second_row));
+    u.first_count = kept_count(first_row, first_dropped);
+    u.count = u.first_count + kept_count(second_row, second_dropped);
 }
 
 // Stores exactly u.count units at q: both halves staged one after the
