@@ -73,6 +73,8 @@ struct decoder_shape {
     static constexpr size_t three_units = three_step_units;
     static constexpr size_t three_reads = three_step_reads;
     static constexpr bool two_byte_windows = false;
+    // Inputs shorter than this go whole to the scalar kernel.
+    static constexpr size_t short_bytes = block_bytes;
     using bytes = decltype(Window::bytes);
     using window = Window;
     using decoded = Decoded;
@@ -407,12 +409,12 @@ template <typename I>
     return o + written;
 }
 
-// The kernel: inputs shorter than a block go whole to the scalar kernel;
-// every other input starts in the vector code.
+// The kernel: inputs shorter than I::short_bytes go whole to the scalar
+// kernel; every other input starts in the vector code.
 template <typename I>
 inline size_t decode_utf8(const unsigned char *src, size_t srclen, uint16_t *dest,
                           size_t destcount, size_t *consumed) noexcept {
-    if (srclen < I::block) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
+    if (srclen < I::short_bytes) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
     return decode_long<I>(src, srclen, dest, destcount, consumed);
 }
 

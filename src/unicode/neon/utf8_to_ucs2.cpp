@@ -452,6 +452,9 @@ struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, Decode
     static uint8x16_t without(uint8x16_t b, uint8x16_t old) noexcept { return vbicq_u8(b, old); }
     static bool is_ascii(uint8x16_t b) noexcept { return !any_high_bit(b); }
 #if !defined(__aarch64__)
+    // Measured on ARMv7: below two blocks, a window and a last window cost
+    // more than the scalar kernel on all but ASCII text.
+    static constexpr size_t short_bytes = 32;
     // The block read again with core loads: no move from NEON registers,
     // which would stall the core until the NEON pipeline catches up.
     static bool is_ascii_at(const unsigned char *p, uint8x16_t) noexcept {
