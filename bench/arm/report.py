@@ -24,10 +24,11 @@ SHORT_EXTRA = 10
 # than they are, but not to the NEON-below-scalar rule. Remove a case once
 # its kernel beats the scalar one.
 NOT_YET_BELOW_SCALAR = {
-    "utf8_to_ucs2/prose": 6.00,
-    "utf8_to_ucs2/words3": 7.94,
-    "utf8_to_ucs2/cjk10": 5.99,
-    "utf8_to_ucs2/markup": 6.12,
+    "utf8_to_ucs2/prose": 3.70,
+    "utf8_to_ucs2/words3": 7.50,
+    # The way back to the ASCII path that prose needs costs markup's short
+    # ASCII runs a little: 6.12 before it.
+    "utf8_to_ucs2/markup": 6.40,
     "utf8_validate/prose": 2.79,
 }
 

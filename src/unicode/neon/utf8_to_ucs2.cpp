@@ -1,51 +1,28 @@
-// The NEON kernel of the UTF-8 to UCS-2 decoder. Built on ARM targets with
-// NEON kernels enabled: on ARMv7-A this file alone is compiled for NEON and
-// runs only on a CPU that reports it; on AArch64 it runs on every core.
+// The NEON kernel of the UTF-8 to UCS-2 decoder: the primitives of the
+// decoder's driver (utf8_to_ucs2_driver.h) for ARM Advanced SIMD. Built on
+// ARM targets with NEON kernels enabled: on ARMv7-A this file alone is
+// compiled for NEON and runs only on a CPU that reports it; on AArch64 it
+// runs on every core. Where the two differ (table lookups, interleaving
+// stores, folding a vector to a core register) the primitive has an
+// AArch64 and an ARMv7 form.
 //
-// Text that needs none of the repair rules (ASCII, and two- and three-byte
-// sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
-// decoded in vector code: ASCII 16 and 64 bytes at a time, runs of
-// three-byte characters 16 characters at a time, and any mix in consecutive
-// 16-byte windows, where each lane holds the unit of the character that
-// ends there and a table of kept lanes gathers, half by half, the units of
-// the characters that end in the window. A window's units are stored one
-// step late with wide stores, whose excess the next store overwrites, and
-// the last window of a run exactly: nothing past the result is left
-// changed. A window that needs a repair, and the last bytes of the input,
-// go to the scalar kernel from the start of the last character the vector
-// code did not finish, where the decoder is idle: decoding in pieces gives
-// the units of one call.
+// A window of 16 bytes is decoded with each lane holding the unit of the
+// character that ends there; a table of kept lanes gathers, half by half,
+// the units of the characters that end in the window. One move from a
+// NEON register to a core register per window (the dropped lanes and the
+// repair test together), per ASCII block, and per three-byte chunk: the
+// gather's table index and the store address need them, and each is made
+// once.
 #include "internal/neon.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
-#include "unicode/utf8_to_ucs2_vector.h"
+#include "unicode/utf8_to_ucs2_driver.h"
+#include "unicode/word.h"
 
 namespace {
-
-namespace scalar = strutil::unicode::scalar;
-
-constexpr size_t block_bytes = 16;
-
-// Inputs up to this size go to the scalar kernel: the vector set-up costs
-// more than it saves on them.
-constexpr size_t short_input = 64;
-
-// Whether Latin-like text takes the shorter decoding of windows without
-// three-byte characters: measured to pay on AArch64, where the vector
-// registers hold both loops' values; on ARMv7 it costs the other texts more
-// than it saves.
-#if defined(__aarch64__)
-constexpr bool two_byte_windows_pay = true;
-#else
-constexpr bool two_byte_windows_pay = false;
-#endif
-
-// Bytes of the window handed to the scalar kernel at a block that needs a
-// repair.
-constexpr size_t repair_window = 16;
 
 #if defined(__aarch64__)
 
@@ -75,13 +52,42 @@ inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
     vst1q_u8(out + 16, vzip2q_u8(b, zero));
 }
 
-// Whether any lane of v is not zero.
-inline bool any_lane(uint8x16_t v) noexcept {
-    return vmaxvq_u32(vreinterpretq_u32_u8(v)) != 0;
-}
-
 // Whether any byte of v is 0x80 or above.
 inline bool any_high_bit(uint8x16_t v) noexcept { return vmaxvq_u8(v) >= 0x80; }
+
+// The registers of a deinterleaving load, one by one.
+template <typename Triple, typename V>
+inline void spread(const Triple &c, V &c0, V &c1, V &c2) noexcept {
+    c0 = c.val[0];
+    c1 = c.val[1];
+    c2 = c.val[2];
+}
+
+// The 48 bytes at p, deinterleaved: bytes 0, 3, 6, ... in c0, 1, 4, ... in
+// c1, 2, 5, ... in c2.
+inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
+                       uint8x16_t &c2) noexcept {
+    spread(vld3q_u8(p), c0, c1, c2);
+}
+
+// The 24 bytes at p, deinterleaved, as load_three does with 48.
+inline void load_three_short(const unsigned char *p, uint8x8_t &c0, uint8x8_t &c1,
+                             uint8x8_t &c2) noexcept {
+    spread(vld3_u8(p), c0, c1, c2);
+}
+
+// The eight bytes of v as one number, in one move.
+inline uint64_t bits_of(uint8x8_t v) noexcept { return vget_lane_u64(vreinterpret_u64_u8(v), 0); }
+
+// Stores the 16 units whose low bytes are lo and high bytes hi at out, or
+// the first eight of them.
+inline void store_sixteen(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    vst1q_u8(out, vzip1q_u8(lo, hi));
+    vst1q_u8(out + 16, vzip2q_u8(lo, hi));
+}
+inline void store_first_eight(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    vst1q_u8(out, vzip1q_u8(lo, hi));
+}
 
 #else
 
@@ -121,37 +127,97 @@ inline void widen_ascii(uint8_t *out, uint8x16_t b) noexcept {
     __asm__ volatile("vst2.8 {d16-d19}, [%0]" : : "r"(out), "w"(bytes), "w"(zero) : "memory");
 }
 
-inline bool any_lane(uint8x16_t v) noexcept {
-    const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
-    return vget_lane_u64(vreinterpret_u64_u8(folded), 0) != 0;
-}
-
 inline bool any_high_bit(uint8x16_t v) noexcept {
     const uint8x8_t folded = vorr_u8(vget_low_u8(v), vget_high_u8(v));
     const uint8x8_t pairs = vpmax_u8(folded, folded);
     return (vget_lane_u32(vreinterpret_u32_u8(pairs), 0) & 0x80808080u) != 0;
 }
 
+inline void load_three(const unsigned char *p, uint8x16_t &c0, uint8x16_t &c1,
+                       uint8x16_t &c2) noexcept {
+    register uint8x16_t a __asm__("q10");
+    register uint8x16_t b __asm__("q11");
+    register uint8x16_t c __asm__("q12");
+    const unsigned char *at = p;
+    __asm__("vld3.8 {d20, d22, d24}, [%3]!\n\tvld3.8 {d21, d23, d25}, [%3]"
+            : "=w"(a), "=w"(b), "=w"(c), "+r"(at)
+            : "m"(*reinterpret_cast<const unsigned char(*)[48]>(p)));
+    c0 = a;
+    c1 = b;
+    c2 = c;
+}
+
+inline void load_three_short(const unsigned char *p, uint8x8_t &c0, uint8x8_t &c1,
+                             uint8x8_t &c2) noexcept {
+    register uint8x8_t a __asm__("d20");
+    register uint8x8_t b __asm__("d21");
+    register uint8x8_t c __asm__("d22");
+    __asm__("vld3.8 {d20, d21, d22}, [%3]"
+            : "=w"(a), "=w"(b), "=w"(c)
+            : "r"(p), "m"(*reinterpret_cast<const unsigned char(*)[24]>(p)));
+    c0 = a;
+    c1 = b;
+    c2 = c;
+}
+
+inline uint64_t bits_of(uint8x8_t v) noexcept {
+    uint64_t bits;
+    __asm__("vmov %Q0, %R0, %P1" : "=r"(bits) : "w"(v));
+    return bits;
+}
+
+inline void store_sixteen(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    register uint8x16_t low __asm__("q8") = lo;
+    register uint8x16_t high __asm__("q9") = hi;
+    __asm__ volatile("vst2.8 {d16-d19}, [%0]" : : "r"(out), "w"(low), "w"(high) : "memory");
+}
+inline void store_first_eight(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexcept {
+    store_eight(out, vcombine_u8(vget_low_u8(lo), vget_low_u8(hi)));
+}
+
 #endif
 
-// For each set of dropped lanes among eight (bit p: lane p), the kept lanes
-// in order (the rest 0) and how many there are; the counts follow the rows,
-// so that 16 bytes can be read from any row.
-struct KeptLanes {
-    uint8_t lanes[256][8];
-    uint8_t count[256];
+// For each set of dropped lanes among eight (bit p: lane p), a row of the
+// kept lanes in order (the rest 0), and how many there are. On ARMv7 the
+// count is the ninth byte of its row, so that one address serves both
+// loads; AArch64 reaches a row and a count each in one load from the
+// table's start, and keeps the counts after the rows. 16 bytes can be read
+// from any row.
+#if defined(__aarch64__)
+constexpr unsigned row_bytes = 8;
+constexpr unsigned count_index(unsigned dropped) { return 256 * 8 + dropped; }
+#else
+constexpr unsigned row_bytes = 9;
+constexpr unsigned count_index(unsigned dropped) { return 9 * dropped + 8; }
+#endif
 
-    constexpr KeptLanes() : lanes{}, count{} {
+struct KeptLanes {
+    uint8_t bytes[256 * 9 + 8];
+
+    constexpr KeptLanes() : bytes{} {
         for (unsigned dropped = 0; dropped < 256; ++dropped) {
             unsigned kept = 0;
             for (unsigned lane = 0; lane < 8; ++lane)
-                if ((dropped >> lane & 1) == 0) lanes[dropped][kept++] = static_cast<uint8_t>(lane);
-            count[dropped] = static_cast<uint8_t>(kept);
+                if ((dropped >> lane & 1) == 0)
+                    bytes[row_bytes * dropped + kept++] = static_cast<uint8_t>(lane);
+            bytes[count_index(dropped)] = static_cast<uint8_t>(kept);
         }
     }
 };
 
 constexpr KeptLanes kept_lanes;
+
+// The row of kept lanes for `dropped`, and their number.
+inline const uint8_t *kept_row(unsigned dropped) noexcept {
+    return kept_lanes.bytes + row_bytes * dropped;
+}
+#if defined(__aarch64__)
+inline unsigned kept_count(const uint8_t *, unsigned dropped) noexcept {
+    return kept_lanes.bytes[count_index(dropped)];
+}
+#else
+inline unsigned kept_count(const uint8_t *row, unsigned) noexcept { return row[8]; }
+#endif
 
 // Bit p of the low 16 bits is set when lane p of drop is; the high 16 bits
 // are zero exactly when every lane of bad is. One move to the core
@@ -191,21 +257,38 @@ inline void gather_window(uint8x16_t low, uint8x16_t high, uint32_t dropped,
                           WindowUnits &u) noexcept {
     const unsigned first_dropped = dropped & 0xFF;
     const unsigned second_dropped = dropped >> 8;
-    u.first = gather_first(low, high, load_pattern(kept_lanes.lanes[first_dropped]));
-    u.second = gather_second(low, high, load_pattern(kept_lanes.lanes[second_dropped]));
-    u.first_count = kept_lanes.count[first_dropped];
-    u.count = u.first_count + kept_lanes.count[second_dropped];
+    const uint8_t *first_row = kept_row(first_dropped);
+    const uint8_t *second_row = kept_row(second_dropped);
+    u.first = gather_first(low, high, load_pattern(first_row));
+    u.second = gather_second(low, high, load_pattern(second_row));
+    u.first_count = kept_count(first_row, first_dropped);
+    u.count = u.first_count + kept_count(second_row, second_dropped);
 }
 
-// Stores exactly u.count units at q.
+// Stores exactly u.count units at q: both halves staged one after the
+// other, then copied by two overlapping copies of eight units (or of four)
+// that start at the first unit and end at the last.
 inline void store_exact(uint16_t *q, const WindowUnits &u) noexcept {
     uint16_t staged[24];
     store_eight(reinterpret_cast<uint8_t *>(staged), u.first);
     store_eight(reinterpret_cast<uint8_t *>(staged + u.first_count), u.second);
-    for (unsigned k = 0; k < u.count; ++k) {
-        q[k] = staged[k];
-        // Keeps the copy a loop: the kernel calls no function.
-        __asm__("" : : : "memory");
+    const unsigned n = u.count;
+    if (n >= 8) {
+        const uint16x8_t head = vld1q_u16(staged);
+        const uint16x8_t tail = vld1q_u16(staged + n - 8);
+        vst1q_u16(q, head);
+        vst1q_u16(q + n - 8, tail);
+    } else if (n >= 4) {
+        const uint16x4_t head = vld1_u16(staged);
+        const uint16x4_t tail = vld1_u16(staged + n - 4);
+        vst1_u16(q, head);
+        vst1_u16(q + n - 4, tail);
+    } else {
+        for (unsigned k = 0; k < n; ++k) {
+            q[k] = staged[k];
+            // Keeps the copy a loop: the kernel calls no function.
+            __asm__("" : : : "memory");
+        }
     }
 }
 
@@ -235,10 +318,17 @@ struct Window {
     uint32_t dropped_bits;  // bit p: lane p ends no character
 };
 
+// The lanes of a decoded window before they are gathered: the low and the
+// high byte of each lane's unit, and the dropped lanes (bit p: lane p).
+struct DecodedWindow {
+    uint8x16_t low, high;
+    uint32_t dropped_bits;
+};
+
 // Decodes the window b that follows `before` if it needs no repair rule:
 // returns its window state and, in each lane that ends a character, the
-// low and high byte of its unit; returns false for a window that needs a
-// repair.
+// low and high byte of its unit, leaving out the lanes set in `old`;
+// returns false for a window that needs a repair.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
 // continuation byte of a three-byte sequence. A continuation byte is wanted
@@ -249,8 +339,8 @@ struct Window {
 // unit of the character that ends there; the kept lanes of each half are
 // then gathered, in order, by a table of the lanes that each set of dropped
 // lanes keeps.
-inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
-                          uint8x16_t &low, uint8x16_t &high) noexcept {
+inline bool decode_window(const Window &before, uint8x16_t b, uint8x16_t old, Window &now,
+                          DecodedWindow &d) noexcept {
     const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
     const uint8x16_t prev2 = vextq_u8(before.bytes, b, 14);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
@@ -260,26 +350,28 @@ inline bool decode_window(const Window &before, uint8x16_t b, Window &now,
     const uint8x16_t lead3_two_back = vcgeq_u8(prev2, vdupq_n_u8(0xE0));
     const uint8x16_t wanted = vorrq_u8(vcgeq_u8(prev1, vdupq_n_u8(0xC0)), lead3_two_back);
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xF0)));
-    const uint32_t bits = lane_bits(drop, bad);
+    const uint32_t bits = lane_bits(vorrq_u8(drop, old), bad);
     if (bits > 0xFFFF) return false;
 
     // Low byte: the payload of the last byte under the low two bits of the
     // byte before (an ASCII byte as it is). High byte: the upper payload bits
     // of the byte before and, in a three-byte sequence, the lead's payload.
-    low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
-    high = vandq_u8(
+    d.low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    d.high = vandq_u8(
         vsriq_n_u8(vandq_u8(vshlq_n_u8(prev2, 4), lead3_two_back), vshlq_n_u8(prev1, 2), 4),
         cont);
     now.bytes = b;
     now.dropped_bits = bits;
+    d.dropped_bits = bits;
     return true;
 }
 
+#if defined(__aarch64__)
 // decode_window for a window after one without three-byte characters (or at
 // the start of a run): returns false also when a byte is 0xE0 or above,
 // which leaves the window to decode_window.
 inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &now,
-                                   uint8x16_t &low, uint8x16_t &high) noexcept {
+                                   DecodedWindow &d) noexcept {
     const uint8x16_t prev1 = vextq_u8(before.bytes, b, 15);
     const uint8x16_t cont = vcltq_s8(vreinterpretq_s8_u8(b), vdupq_n_s8(-64));
     const uint8x16_t drop = vcgeq_u8(b, vdupq_n_u8(0xC0));
@@ -287,12 +379,14 @@ inline bool decode_two_byte_window(const Window &before, uint8x16_t b, Window &n
     const uint8x16_t bad = vorrq_u8(veorq_u8(wanted, cont), vcgeq_u8(b, vdupq_n_u8(0xE0)));
     const uint32_t bits = lane_bits(drop, bad);
     if (bits > 0xFFFF) return false;
-    low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
-    high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
+    d.low = vbslq_u8(cont, vsliq_n_u8(b, prev1, 6), b);
+    d.high = vandq_u8(vshrq_n_u8(prev1, 2), vandq_u8(cont, vdupq_n_u8(7)));
     now.bytes = b;
     now.dropped_bits = bits;
+    d.dropped_bits = bits;
     return true;
 }
+#endif
 
 // The bytes at the end of a decoded window that start a character it does
 // not end: a lead byte in the last lane, or a three-byte lead and its first
@@ -302,144 +396,101 @@ inline unsigned unfinished_bytes(const Window &w) noexcept {
     return (w.dropped_bits >> 14 & 1) + 1;
 }
 
-// Whether the 48 bytes at p are 16 three-byte characters, and their units.
-inline bool three_byte_chunk(const unsigned char *p, uint8x16x2_t &units) noexcept {
-    const uint8x16x3_t c = vld3q_u8(p);
+// The units of a run of 16 three-byte characters: their low and high bytes.
+struct ThreeRun {
+    uint8x16_t low, high;
+};
+
+// How many of the 16 characters in the 48 bytes at p are three-byte
+// characters from the first on: 16, 8 or 0; their units in r. One move for
+// both halves.
+inline unsigned three_byte_chunk(const unsigned char *p, ThreeRun &r) noexcept {
+    uint8x16_t lead, first, second;
+    load_three(p, lead, first, second);
     // 1110xxxx 10xxxxxx 10xxxxxx: the top four bits of the lead, then the top
     // two bits of each continuation byte, give 1110 10 10.
-    const uint8x16_t tops = vsriq_n_u8(vsriq_n_u8(c.val[0], c.val[1], 4), c.val[2], 6);
-    if (any_lane(veorq_u8(tops, vdupq_n_u8(0xEA)))) return false;
-    units.val[1] = vsriq_n_u8(vshlq_n_u8(c.val[0], 4), vshlq_n_u8(c.val[1], 2), 4);
-    units.val[0] = vsliq_n_u8(c.val[2], c.val[1], 6);
-    return true;
+    const uint8x16_t tops = vsriq_n_u8(vsriq_n_u8(lead, first, 4), second, 6);
+    const uint8x16_t off = veorq_u8(tops, vdupq_n_u8(0xEA));
+    // Bytes 0 to 3: the first eight characters, bytes 4 to 7: the last eight.
+    const uint64_t bits = bits_of(vpmax_u8(vget_low_u8(off), vget_high_u8(off)));
+    r.high = vsriq_n_u8(vshlq_n_u8(lead, 4), vshlq_n_u8(first, 2), 4);
+    r.low = vsliq_n_u8(second, first, 6);
+    if (bits == 0) return 16;
+    return static_cast<uint32_t>(bits) == 0 ? 8 : 0;
 }
 
-// Widens 64 ASCII bytes at p into q if they are all ASCII, and tells
-// whether it did.
-inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
-    const uint8x16_t b0 = vld1q_u8(p);
-    const uint8x16_t b1 = vld1q_u8(p + 16);
-    const uint8x16_t b2 = vld1q_u8(p + 32);
-    const uint8x16_t b3 = vld1q_u8(p + 48);
-    if (any_high_bit(vorrq_u8(vorrq_u8(b0, b1), vorrq_u8(b2, b3)))) return false;
-    uint8_t *out = reinterpret_cast<uint8_t *>(q);
-    widen_ascii(out, b0);
-    widen_ascii(out + 32, b1);
-    widen_ascii(out + 64, b2);
-    widen_ascii(out + 96, b3);
-    return true;
+// Whether the 24 bytes at p are eight three-byte characters: 8 or 0; their
+// units in the low halves of r.
+inline unsigned three_byte_short(const unsigned char *p, ThreeRun &r) noexcept {
+    uint8x8_t lead, first, second;
+    load_three_short(p, lead, first, second);
+    const uint8x8_t tops = vsri_n_u8(vsri_n_u8(lead, first, 4), second, 6);
+    const uint64_t bits = bits_of(veor_u8(tops, vdup_n_u8(0xEA)));
+    const uint8x8_t high = vsri_n_u8(vshl_n_u8(lead, 4), vshl_n_u8(first, 2), 4);
+    const uint8x8_t low = vsli_n_u8(second, first, 6);
+    r.high = vcombine_u8(high, high);
+    r.low = vcombine_u8(low, low);
+    return bits == 0 ? 8 : 0;
 }
 
-// Decodes from p while 16 bytes before `end` are left, advancing p and q;
-// `end` is at most as many bytes past p as there are units of room at q,
-// and the vector code writes at most one unit per byte it takes, so the
-// room never runs out inside the loop. Returns true when it stopped before
-// bytes that need a repair, false when fewer than 16 bytes are left; p is
-// where the decoder is idle either way, and nothing is written at or after
-// q.
-//
-// A window's units are stored one step late: only when the store that
-// follows is known (the next window's, 16 ASCII units or 16 three-byte
-// characters) are they stored with wide stores, whose excess that store
-// overwrites; the last window of a run is stored exactly.
-[[gnu::always_inline]] inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
-                          const unsigned char *end) noexcept {
-    // The last starts of a block, of four ASCII blocks and of three of
-    // three-byte characters; a start that does not fit is 0, which no
-    // pointer is at or below.
-    const uintptr_t stop = reinterpret_cast<uintptr_t>(end);
-    const uintptr_t left = stop - reinterpret_cast<uintptr_t>(p);
-    const uintptr_t last = stop - block_bytes;
-    const uintptr_t last_ascii = left >= 64 ? stop - 64 : 0;
-    const uintptr_t last_three = left >= 48 ? stop - 48 : 0;
-    const auto at_or_before = [&](uintptr_t limit) {
-        return reinterpret_cast<uintptr_t>(p) <= limit;
-    };
-    const Window idle = {vdupq_n_u8(0), 0};
-    while (at_or_before(last)) {
-        uint8x16_t b = vld1q_u8(p);
-        if (!any_high_bit(b)) {
-            widen_ascii(reinterpret_cast<uint8_t *>(q), b);
-            p += block_bytes;
-            q += block_bytes;
-            while (at_or_before(last_ascii) && widen_ascii_chunk(p, q)) {
-                p += 64;
-                q += 64;
-            }
-            continue;
-        }
-        // Windows of multi-byte text, until one has so many three-byte
-        // characters that a run of them likely goes on. Where two-byte
-        // windows pay, they come first, until a window has a three-byte
-        // character. Every way out steps back to the start of a character
-        // the last window did not end, where the decoder is idle. `held`
-        // holds the last window's units, to be stored at q.
-        Window before = idle;
-        bool two_byte = two_byte_windows_pay;
-        const auto decode = [&](uint8x16_t bytes, Window &now, uint8x16_t &low,
-                                uint8x16_t &high) {
-            if (two_byte && decode_two_byte_window(before, bytes, now, low, high)) return true;
-            two_byte = false;
-            return decode_window(before, bytes, now, low, high);
-        };
-        Window now;
-        uint8x16_t low, high;
-        if (!decode(b, now, low, high)) return true;
-        WindowUnits held;
-        gather_window(low, high, now.dropped_bits, held);
-        for (;;) {
-            p += block_bytes;
-            before = now;
-            if (!at_or_before(last)) {
-                store_exact(q, held);
-                q += held.count;
-                p -= unfinished_bytes(now);
-                return false;
-            }
-            if (held.count <= 6) {
-                const unsigned back = unfinished_bytes(now);
-                if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
-                    p -= back;
-                    uint8x16x2_t chunk;
-                    if (at_or_before(last_three) && three_byte_chunk(p, chunk)) {
-                        store_ahead(q, held);
-                        q += held.count;
-                        do {
-                            vst2q_u8(reinterpret_cast<uint8_t *>(q), chunk);
-                            p += 48;
-                            q += 16;
-                        } while (at_or_before(last_three) && three_byte_chunk(p, chunk));
-                        break;
-                    }
-                    before = idle;
-                }
-            }
-            if (!decode(vld1q_u8(p), now, low, high)) {
-                store_exact(q, held);
-                q += held.count;
-                p -= unfinished_bytes(before);
-                return true;
-            }
-            store_ahead(q, held);
-            q += held.count;
-            gather_window(low, high, now.dropped_bits, held);
-        }
+// The primitives of the driver (utf8_to_ucs2_driver.h says what each
+// promises).
+struct neon_decoder : strutil::unicode::decoder_shape<16, 16, 48, Window, DecodedWindow,
+                                                      WindowUnits, ThreeRun> {
+#if defined(__aarch64__)
+    // Latin-like text takes the shorter decoding of windows without
+    // three-byte characters: measured to pay on AArch64, where the vector
+    // registers hold both loops' values; on ARMv7 it costs the other texts
+    // more than it saves.
+    static constexpr bool two_byte_windows = true;
+    static constexpr auto decode_two_byte_window = ::decode_two_byte_window;
+#endif
+
+    static uint8x16_t load(const unsigned char *p) noexcept { return vld1q_u8(p); }
+    static uint8x16_t either(uint8x16_t a, uint8x16_t b) noexcept { return vorrq_u8(a, b); }
+    static uint8x16_t zeros() noexcept { return vdupq_n_u8(0); }
+    static uint8x16_t without(uint8x16_t b, uint8x16_t old) noexcept { return vbicq_u8(b, old); }
+    static bool is_ascii(uint8x16_t b) noexcept { return !any_high_bit(b); }
+#if !defined(__aarch64__)
+    // Measured on ARMv7: below two blocks, a window and a last window cost
+    // more than the scalar kernel on all but ASCII text.
+    static constexpr size_t short_bytes = 32;
+    // The block read again with core loads: no move from NEON registers,
+    // which would stall the core until the NEON pipeline catches up.
+    static bool is_ascii_at(const unsigned char *p, uint8x16_t) noexcept {
+        using strutil::unicode::load_u32;
+        const uint32_t any = load_u32(p) | load_u32(p + 4) | load_u32(p + 8) | load_u32(p + 12);
+        return (any & 0x80808080u) == 0;
     }
-    return false;
-}
-
-// The kernel on inputs longer than short_input.
-[[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
-                                     size_t destcount, size_t *consumed) noexcept {
-    return strutil::unicode::decode_with_scalar_repairs<block_bytes, repair_window, decode_blocks>(
-        src, srclen, dest, destcount, consumed);
-}
+#endif
+    static void widen_ascii(uint16_t *q, uint8x16_t b) noexcept {
+        ::widen_ascii(reinterpret_cast<uint8_t *>(q), b);
+    }
+    static Window idle() noexcept { return {zeros(), 0}; }
+    static constexpr auto decode_window = ::decode_window;
+    static void gather(const DecodedWindow &d, WindowUnits &u) noexcept {
+        gather_window(d.low, d.high, d.dropped_bits, u);
+    }
+    static unsigned count(const WindowUnits &u) noexcept { return u.count; }
+    static constexpr auto unfinished = unfinished_bytes;
+    static constexpr auto store_exact = ::store_exact;
+    static constexpr auto store_ahead = ::store_ahead;
+    static constexpr auto three_byte_chunk = ::three_byte_chunk;
+    static constexpr size_t three_short_reads = 24;
+    static constexpr auto three_byte_short = ::three_byte_short;
+    static void store_three(uint16_t *q, const ThreeRun &r, unsigned n) noexcept {
+        uint8_t *out = reinterpret_cast<uint8_t *>(q);
+        if (n == three_units)
+            store_sixteen(out, r.low, r.high);
+        else
+            store_first_eight(out, r.low, r.high);
+    }
+};
 
 }  // namespace
 
 size_t strutil::unicode::neon::utf8_to_ucs2(const unsigned char *src, size_t srclen,
                                            uint16_t *dest, size_t destcount,
                                            size_t *consumed) noexcept {
-    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
-    return decode_long(src, srclen, dest, destcount, consumed);
+    return decode_utf8<neon_decoder>(src, srclen, dest, destcount, consumed);
 }

@@ -1,38 +1,20 @@
-// The AVX2 kernel of zqclib_UTF8toUCS2: x86-64 CPUs that report AVX2 (with
-// BMI1, BMI2 and LZCNT), chosen at run time; built unless STRUTIL_AVX2 is
-// off.
+// The AVX2 kernel of zqclib_UTF8toUCS2: the primitives of the decoder's
+// driver (utf8_to_ucs2_driver.h) for AVX2. Runs on x86-64 CPUs that report
+// AVX2 (with BMI1, BMI2 and LZCNT), chosen at run time; built unless
+// STRUTIL_AVX2 is off.
 //
-// Text that needs none of the repair rules (ASCII, and two- and three-byte
-// sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
-// decoded in vector code: ASCII 32 and 128 bytes at a time, runs of
-// three-byte characters 16 characters at a time, and any mix in consecutive
-// 32-byte windows, where each lane holds the unit of the character that ends
-// there and the kept lanes are gathered to the front by byte shuffles; only
-// the units of the characters ending in the window are stored. A window
-// that needs a repair, and the last bytes of the input, go to the scalar
-// kernel from the start of the last character the vector code did not
-// finish, where the decoder is idle: decoding in pieces gives the units of
-// one call.
+// A window of 32 bytes is decoded with each lane holding the unit of the
+// character that ends there; the kept lanes are gathered to the front by
+// byte shuffles and only the units of the characters ending in the window
+// are stored. Runs of three-byte characters go 16 characters at a time.
 #include <immintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
-#include "unicode/utf8_to_ucs2_vector.h"
+#include "unicode/utf8_to_ucs2_driver.h"
 
 namespace {
-
-namespace scalar = strutil::unicode::scalar;
-
-constexpr size_t block_bytes = 32;
-
-// Inputs up to this size go to the scalar kernel: the vector set-up costs
-// more than it saves on them.
-constexpr size_t short_input = 64;
-
-// Bytes of the window handed to the scalar kernel at a block that needs a
-// repair.
-constexpr size_t repair_window = 16;
 
 // For each set of kept lanes among eight 16-bit lanes (bit k for lane k):
 // the byte shuffle that moves the kept units to the front in order, and
@@ -82,26 +64,15 @@ inline void widen_ascii(uint16_t *q, __m256i b) noexcept {
     store32(q + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)));
 }
 
-// Widens 128 ASCII bytes at p into q if they are all ASCII, and tells
-// whether it did.
-inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
-    const __m256i b0 = load32(p);
-    const __m256i b1 = load32(p + 32);
-    const __m256i b2 = load32(p + 64);
-    const __m256i b3 = load32(p + 96);
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(b0, b1), _mm256_or_si256(b2, b3));
-    if (_mm256_movemask_epi8(any) != 0) return false;
-    widen_ascii(q, b0);
-    widen_ascii(q + 32, b1);
-    widen_ascii(q + 64, b2);
-    widen_ascii(q + 96, b3);
-    return true;
-}
+// The units of 16 three-byte characters, in order.
+struct ThreeRun {
+    __m256i units;
+};
 
-// Decodes 16 three-byte characters at p into q if all 48 bytes are such,
-// and tells whether it did. Reads 52 bytes: four 16-byte loads, 12 bytes
+// Whether the 48 bytes at p are 16 three-byte characters (16 or 0), and
+// their units, in order. Reads 52 bytes: four 16-byte loads, 12 bytes
 // apart, of which each uses the first 12.
-inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcept {
+inline unsigned three_byte_chunk(const unsigned char *p, ThreeRun &r) noexcept {
     // Each 32-bit lane: lead, first and second continuation byte, zero.
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -114,7 +85,7 @@ inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcep
     const __m256i ok = _mm256_and_si256(
         _mm256_cmpeq_epi32(_mm256_and_si256(first, shape), three),
         _mm256_cmpeq_epi32(_mm256_and_si256(second, shape), three));
-    if (_mm256_movemask_epi8(ok) != -1) return false;
+    if (_mm256_movemask_epi8(ok) != -1) return 0;
     // The lead's payload shifted to the unit's top four bits (its 1110 falls
     // above bit 15 and is cut by the mask), then both continuation payloads.
     const auto units = [](__m256i w) {
@@ -125,8 +96,8 @@ inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcep
     };
     // packus keeps 128-bit lanes apart: characters 0-3, 8-11 | 4-7, 12-15.
     const __m256i packed = _mm256_packus_epi32(units(first), units(second));
-    store32(q, _mm256_permute4x64_epi64(packed, 0xD8));
-    return true;
+    r.units = _mm256_permute4x64_epi64(packed, 0xD8);
+    return 16;
 }
 
 // A run of multi-byte text is decoded in windows of 32 bytes, one after the
@@ -136,6 +107,14 @@ inline bool decode_three_byte_chunk(const unsigned char *p, uint16_t *q) noexcep
 struct Window {
     __m256i bytes;
     __m256i dropped;  // all ones in the lanes that end no character
+};
+
+// The units of a decoded window: each quarter's kept units gathered to the
+// front of its half of first (quarters 0 and 2) or second (1 and 3), and
+// the running counts after quarters 0, 1, 2 and 3.
+struct WindowUnits {
+    __m256i first, second;
+    unsigned n0, n01, n012, n;
 };
 
 inline __m256i bytes32_of(unsigned char k) noexcept {
@@ -161,9 +140,9 @@ inline __m128i gather_shuffle(unsigned kept) noexcept {
 }
 
 // Decodes the window b that follows `before` if it needs no repair rule:
-// stores the units of the characters that end in it at q, sets `units` to
-// their number (at most 32) and returns true; writes nothing and returns
-// false for a window that needs a repair.
+// its state in `now` and its units, gathered, in u; false for a window that
+// needs a repair. The lanes set in `old` (already decoded, zeros) are left
+// out of the units.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
 // continuation byte of a three-byte sequence. A continuation byte is wanted
@@ -172,8 +151,8 @@ inline __m128i gather_shuffle(unsigned kept) noexcept {
 // (a space where a continuation byte is wanted, a stray continuation byte and
 // an interrupted sequence all break that equality). Each kept lane holds the
 // unit of the character that ends there.
-inline bool decode_window(const Window &before, __m256i b, uint16_t *q, Window &now,
-                          unsigned &units) noexcept {
+inline bool decode_window(const Window &before, __m256i b, __m256i old, Window &now,
+                          WindowUnits &u) noexcept {
     const __m256i prev1 = lanes_before<1>(before.bytes, b);
     const __m256i prev2 = lanes_before<2>(before.bytes, b);
     // 0x80 to 0xBF are the signed bytes below -64.
@@ -204,10 +183,8 @@ inline bool decode_window(const Window &before, __m256i b, uint16_t *q, Window &
     const __m256i first = _mm256_unpacklo_epi8(low, high);
     const __m256i second = _mm256_unpackhi_epi8(low, high);
 
-    // Each quarter's kept units gathered to its front and staged one after
-    // the other; exactly the n staged units are then stored: no unit past
-    // the ones the call returns is ever touched.
-    const unsigned kept = ~static_cast<unsigned>(_mm256_movemask_epi8(drop));
+    // Each quarter's kept units gathered to its front.
+    const unsigned kept = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(drop, old)));
     const unsigned k0 = kept & 0xFF;
     const unsigned k1 = (kept >> 8) & 0xFF;
     const unsigned k2 = (kept >> 16) & 0xFF;
@@ -218,19 +195,30 @@ inline bool decode_window(const Window &before, __m256i b, uint16_t *q, Window &
     const __m256i g_second = _mm256_shuffle_epi8(
         second, _mm256_inserti128_si256(_mm256_castsi128_si256(gather_shuffle(k1)),
                                         gather_shuffle(k3), 1));
-    const unsigned n0 = gather.count[k0];
-    const unsigned n01 = n0 + gather.count[k1];
-    const unsigned n012 = n01 + gather.count[k2];
-    const unsigned n = n012 + gather.count[k3];
+    u.first = g_first;
+    u.second = g_second;
+    u.n0 = gather.count[k0];
+    u.n01 = u.n0 + gather.count[k1];
+    u.n012 = u.n01 + gather.count[k2];
+    u.n = u.n012 + gather.count[k3];
+    now.bytes = b;
+    now.dropped = drop;
+    return true;
+}
+
+// Stores exactly u's units at q: the quarters staged one after the other,
+// then four stores of eight units, at 0, 8, 16 and 24 or, past n - 8, at
+// n - 8: their union is exactly [0, n) for every n from 8 to 32, with no
+// branch on n. Any 32 bytes end at least 10 characters; the loop for fewer
+// is there for the compiler's sake. No unit past the ones the call returns
+// is ever touched.
+inline void store_units(uint16_t *q, const WindowUnits &u) noexcept {
     alignas(32) uint16_t staged[40];
-    store(staged, _mm256_castsi256_si128(g_first));
-    store(staged + n0, _mm256_castsi256_si128(g_second));
-    store(staged + n01, _mm256_extracti128_si256(g_first, 1));
-    store(staged + n012, _mm256_extracti128_si256(g_second, 1));
-    // Four stores of eight units, at 0, 8, 16 and 24 or, past n - 8, at
-    // n - 8: their union is exactly [0, n) for every n from 8 to 32, with
-    // no branch on n. Any 32 bytes end at least 10 characters; the loop for
-    // fewer is there for the compiler's sake.
+    store(staged, _mm256_castsi256_si128(u.first));
+    store(staged + u.n0, _mm256_castsi256_si128(u.second));
+    store(staged + u.n01, _mm256_extracti128_si256(u.first, 1));
+    store(staged + u.n012, _mm256_extracti128_si256(u.second, 1));
+    const unsigned n = u.n;
     if (n >= 8) {
         for (unsigned k = 0; k < 32; k += 8) {
             const unsigned at = k + 8 <= n ? k : n - 8;
@@ -239,97 +227,34 @@ inline bool decode_window(const Window &before, __m256i b, uint16_t *q, Window &
     } else {
         for (unsigned k = 0; k < n; ++k) q[k] = staged[k];
     }
-    units = n;
-    now.bytes = b;
-    now.dropped = drop;
-    return true;
 }
 
-// The bytes at the end of a decoded window that start a character it does
-// not end: a lead byte in the last lane, or a three-byte lead and its first
-// continuation byte in the last two.
-inline unsigned unfinished_bytes(const Window &w) noexcept {
-    const unsigned dropped = static_cast<unsigned>(_mm256_movemask_epi8(w.dropped));
-    if ((dropped & 0x80000000u) == 0) return 0;
-    return ((dropped >> 30) & 1) + 1;
-}
-
-// Decodes from p while 32 bytes before `end` are left, advancing p and q;
-// `end` is at most as many bytes past p as there are units of room at q,
-// and the vector code writes at most one unit per byte it takes, so the
-// room never runs out inside the loop. Returns true when it stopped before
-// bytes that need a repair, false when fewer than 32 bytes are left; p is
-// where the decoder is idle either way.
-inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
-                          const unsigned char *end) noexcept {
-    const Window idle = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-    const auto left = [&] { return static_cast<size_t>(end - p); };
-    while (left() >= block_bytes) {
-        __m256i b = load32(p);
-        if (_mm256_movemask_epi8(b) == 0) {
-            widen_ascii(q, b);
-            p += block_bytes;
-            q += block_bytes;
-            while (left() >= 128 && widen_ascii_chunk(p, q)) {
-                p += 128;
-                q += 128;
-            }
-            continue;
-        }
-        // Windows of multi-byte text, until one ends a character in every
-        // lane and the next 32 bytes are ASCII, with runs of three-byte
-        // characters taken whole where a window ends few characters. Every
-        // way out steps back to the start of a character the last window
-        // did not end, where the decoder is idle.
-        Window before = idle;
-        for (;;) {
-            Window now;
-            unsigned units = 0;
-            if (!decode_window(before, b, q, now, units)) {
-                p -= unfinished_bytes(before);
-                return true;
-            }
-            p += block_bytes;
-            q += units;
-            before = now;
-            if (left() < block_bytes) {
-                p -= unfinished_bytes(now);
-                return false;
-            }
-            b = load32(p);
-            if (units == block_bytes && _mm256_movemask_epi8(b) == 0) break;
-            if (units <= 12) {
-                const unsigned back = unfinished_bytes(now);
-                const unsigned char *next = p - back;
-                if ((next[0] & 0xF0) == 0xE0 && (next[3] & 0xF0) == 0xE0 &&
-                    (next[6] & 0xF0) == 0xE0) {
-                    p = next;
-                    while (left() >= 52 && decode_three_byte_chunk(p, q)) {
-                        p += 48;
-                        q += 16;
-                    }
-                    if (left() < block_bytes) return false;
-                    before = idle;
-                    b = load32(p);
-                }
-            }
-        }
+// The primitives of the driver (utf8_to_ucs2_driver.h says what each
+// promises).
+struct avx2_decoder
+    : strutil::unicode::decoder_shape<32, 16, 52, Window, WindowUnits, WindowUnits, ThreeRun> {
+    static constexpr auto load = load32;
+    static __m256i either(__m256i a, __m256i b) noexcept { return _mm256_or_si256(a, b); }
+    static __m256i zeros() noexcept { return _mm256_setzero_si256(); }
+    static __m256i without(__m256i b, __m256i old) noexcept { return _mm256_andnot_si256(old, b); }
+    static bool is_ascii(__m256i b) noexcept { return _mm256_movemask_epi8(b) == 0; }
+    static constexpr auto widen_ascii = ::widen_ascii;
+    static Window idle() noexcept { return {zeros(), zeros()}; }
+    static constexpr auto decode_window = ::decode_window;
+    static unsigned count(const WindowUnits &u) noexcept { return u.n; }
+    static unsigned unfinished(const Window &w) noexcept {
+        const unsigned dropped = static_cast<unsigned>(_mm256_movemask_epi8(w.dropped));
+        return (dropped & 0x80000000u) == 0 ? 0 : ((dropped >> 30) & 1) + 1;
     }
-    return false;
-}
-
-// The kernel on inputs longer than short_input.
-[[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
-                                     size_t destcount, size_t *consumed) noexcept {
-    return strutil::unicode::decode_with_scalar_repairs<block_bytes, repair_window, decode_blocks>(
-        src, srclen, dest, destcount, consumed);
-}
+    static constexpr auto store_exact = store_units;
+    static constexpr auto three_byte_chunk = ::three_byte_chunk;
+    static void store_three(uint16_t *q, const ThreeRun &r, unsigned) noexcept { store32(q, r.units); }
+};
 
 }  // namespace
 
 size_t strutil::unicode::avx2::utf8_to_ucs2(const unsigned char *src, size_t srclen,
                                           uint16_t *dest, size_t destcount,
                                           size_t *consumed) noexcept {
-    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
-    return decode_long(src, srclen, dest, destcount, consumed);
+    return decode_utf8<avx2_decoder>(src, srclen, dest, destcount, consumed);
 }

@@ -1,35 +1,20 @@
-// The SSE2 kernel of zqclib_UTF8toUCS2: every x86-64 CPU, and the kernel an
-// x86-64 build runs unless the run-time choice takes the AVX2 one.
+// The SSE2 kernel of zqclib_UTF8toUCS2: the primitives of the decoder's
+// driver (utf8_to_ucs2_driver.h) for SSE2. Every x86-64 CPU runs it; it is
+// the kernel an x86-64 build runs unless the run-time choice takes the AVX2
+// one.
 //
-// Text that needs none of the repair rules (ASCII, and two- and three-byte
-// sequences of 10xxxxxx continuation bytes, no byte 0xF0 to 0xFF) is
-// decoded in vector code: ASCII 16 and 64 bytes at a time, runs of
-// three-byte characters five at a time, any mix in consecutive 16-byte
-// windows, where each lane holds the unit of the character that ends there
-// and exactly the units of the kept lanes are stored, in order. A window that needs a repair, and the last bytes of the
-// input, go to the scalar kernel from the start of the last character the
-// vector code did not finish, where the decoder is idle: decoding in pieces
-// gives the units of one call.
+// A window of 16 bytes is decoded with each lane holding the unit of the
+// character that ends there; exactly the units of the kept lanes are
+// stored, in order, one at a time unless every lane is kept (SSE2 has no
+// byte shuffle). Runs of three-byte characters go five at a time.
 #include <emmintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
-#include "unicode/utf8_to_ucs2_vector.h"
+#include "unicode/utf8_to_ucs2_driver.h"
 
 namespace {
-
-namespace scalar = strutil::unicode::scalar;
-
-constexpr size_t block_bytes = 16;
-
-// Inputs up to this size go to the scalar kernel: the vector set-up costs
-// more than it saves on them.
-constexpr size_t short_input = 64;
-
-// Bytes of the window handed to the scalar kernel at a block that needs a
-// repair.
-constexpr size_t repair_window = 16;
 
 inline __m128i load(const unsigned char *p) noexcept {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -50,55 +35,6 @@ inline unsigned lane_mask(__m128i v) noexcept {
     return static_cast<unsigned>(_mm_movemask_epi8(v));
 }
 
-// Stores the 16 ASCII bytes of b as units at q.
-inline void widen_ascii(uint16_t *q, __m128i b) noexcept {
-    const __m128i zero = _mm_setzero_si128();
-    store(q, _mm_unpacklo_epi8(b, zero));
-    store(q + 8, _mm_unpackhi_epi8(b, zero));
-}
-
-// Widens 64 ASCII bytes at p into q if they are all ASCII, and tells
-// whether it did.
-inline bool widen_ascii_chunk(const unsigned char *p, uint16_t *q) noexcept {
-    const __m128i b0 = load(p);
-    const __m128i b1 = load(p + 16);
-    const __m128i b2 = load(p + 32);
-    const __m128i b3 = load(p + 48);
-    if (lane_mask(_mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3))) != 0) return false;
-    widen_ascii(q, b0);
-    widen_ascii(q + 16, b1);
-    widen_ascii(q + 32, b2);
-    widen_ascii(q + 48, b3);
-    return true;
-}
-
-// Decodes the five three-byte characters in the 15 bytes at p into q if
-// they are such, and tells whether it did. Reads 16 bytes. Each character's
-// unit is computed in the lane of its last byte, as in a window that starts
-// idle, and the five lanes are taken out one by one.
-inline bool decode_three_byte_group(const unsigned char *p, uint16_t *q) noexcept {
-    const __m128i b = load(p);
-    const __m128i shape = _mm_setr_epi8(-16, -64, -64, -16, -64, -64, -16, -64, -64, -16, -64,
-                                        -64, -16, -64, -64, 0);
-    const __m128i three = _mm_setr_epi8(-32, -128, -128, -32, -128, -128, -32, -128, -128, -32,
-                                        -128, -128, -32, -128, -128, 0);
-    if (lane_mask(_mm_cmpeq_epi8(_mm_and_si128(b, shape), three)) != 0xFFFFu) return false;
-    const __m128i prev1 = _mm_slli_si128(b, 1);
-    const __m128i prev2 = _mm_slli_si128(b, 2);
-    const __m128i low = _mm_or_si128(_mm_and_si128(b, bytes_of(0x3F)),
-                                     _mm_and_si128(_mm_slli_epi16(prev1, 6), bytes_of(0xC0)));
-    const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(prev2, 4), bytes_of(0xF0)),
-                                      _mm_and_si128(_mm_srli_epi16(prev1, 2), bytes_of(0x0F)));
-    const __m128i first = _mm_unpacklo_epi8(low, high);
-    const __m128i second = _mm_unpackhi_epi8(low, high);
-    q[0] = static_cast<uint16_t>(_mm_extract_epi16(first, 2));
-    q[1] = static_cast<uint16_t>(_mm_extract_epi16(first, 5));
-    q[2] = static_cast<uint16_t>(_mm_extract_epi16(second, 0));
-    q[3] = static_cast<uint16_t>(_mm_extract_epi16(second, 3));
-    q[4] = static_cast<uint16_t>(_mm_extract_epi16(second, 6));
-    return true;
-}
-
 // A run of multi-byte text is decoded in windows of 16 bytes, one after the
 // other; each window gives the units of the characters that end in it,
 // whatever window they start in. The window before is the one just decoded,
@@ -108,10 +44,17 @@ struct Window {
     __m128i dropped;  // all ones in the lanes that end no character
 };
 
+// The units of a decoded window: lane p's unit in lane p of first (lanes 0
+// to 7) or second (8 to 15), the kept lanes (bit p: lane p) and their number.
+struct WindowUnits {
+    __m128i first, second;
+    unsigned kept, count;
+};
+
 // Decodes the window b that follows `before` if it needs no repair rule:
-// stores the units of the characters that end in it at q, sets `units` to
-// their number (at most 16) and returns true; writes nothing and returns
-// false for a window that needs a repair.
+// its state in `now` and its units in u; false for a window that needs a
+// repair. The lanes set in `old` (already decoded, zeros) are left out of
+// the units.
 //
 // Lane p is dropped when byte p ends no character: a lead byte, or the first
 // continuation byte of a three-byte sequence. A continuation byte is wanted
@@ -120,8 +63,8 @@ struct Window {
 // (a space where a continuation byte is wanted, a stray continuation byte and
 // an interrupted sequence all break that equality). Each kept lane holds the
 // unit of the character that ends there.
-inline bool decode_window(const Window &before, __m128i b, uint16_t *q, Window &now,
-                          unsigned &units) noexcept {
+inline bool decode_window(const Window &before, __m128i b, __m128i old, Window &now,
+                          WindowUnits &u) noexcept {
     const __m128i prev1 = _mm_or_si128(_mm_slli_si128(b, 1), _mm_srli_si128(before.bytes, 15));
     const __m128i prev2 = _mm_or_si128(_mm_slli_si128(b, 2), _mm_srli_si128(before.bytes, 14));
     // 0x80 to 0xBF are the signed bytes below -64.
@@ -145,117 +88,102 @@ inline bool decode_window(const Window &before, __m128i b, uint16_t *q, Window &
         _mm_and_si128(lead3_two_back, _mm_and_si128(_mm_slli_epi16(prev2, 4), bytes_of(0xF0))),
         _mm_and_si128(_mm_srli_epi16(prev1, 2), bytes_of(0x0F)));
     const __m128i high = _mm_and_si128(cont, high_cont);
-    const __m128i first = _mm_unpacklo_epi8(low, high);
-    const __m128i second = _mm_unpackhi_epi8(low, high);
-
-    const unsigned dropped = lane_mask(drop);
-    if (dropped == 0) {
-        store(q, first);
-        store(q + 8, second);
-        units = 16;
-    } else {
-        // Exactly the kept units are written, one at a time: no unit past
-        // the ones the call returns is ever touched.
-        alignas(16) uint16_t lanes[16];
-        _mm_store_si128(reinterpret_cast<__m128i *>(lanes), first);
-        _mm_store_si128(reinterpret_cast<__m128i *>(lanes + 8), second);
-        unsigned kept = ~dropped & 0xFFFFu;
-        unsigned n = 0;
-        while (kept != 0) {
-            q[n++] = lanes[__builtin_ctz(kept)];
-            kept &= kept - 1;
-        }
-        units = n;
-    }
+    u.first = _mm_unpacklo_epi8(low, high);
+    u.second = _mm_unpackhi_epi8(low, high);
+    const __m128i left_out = _mm_or_si128(drop, old);
+    u.kept = ~lane_mask(left_out) & 0xFFFFu;
+    // The lanes left out counted by a sum of bytes: no population-count
+    // instruction in SSE2, and the group calls no library helper.
+    const __m128i sums =
+        _mm_sad_epu8(_mm_and_si128(left_out, bytes_of(1)), _mm_setzero_si128());
+    u.count = 16 - static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     now.bytes = b;
     now.dropped = drop;
     return true;
 }
 
-// The bytes at the end of a decoded window that start a character it does
-// not end: a lead byte in the last lane, or a three-byte lead and its first
-// continuation byte in the last two.
-inline unsigned unfinished_bytes(const Window &w) noexcept {
-    const unsigned dropped = lane_mask(w.dropped);
-    if ((dropped & 0x8000u) == 0) return 0;
-    return ((dropped >> 14) & 1) + 1;
-}
-
-// Decodes from p while 16 bytes before `end` are left, advancing p and q;
-// `end` is at most as many bytes past p as there are units of room at q,
-// and the vector code writes at most one unit per byte it takes, so the
-// room never runs out inside the loop. Returns true when it stopped before
-// bytes that need a repair, false when fewer than 16 bytes are left; p is
-// where the decoder is idle either way.
-inline bool decode_blocks(const unsigned char *&p, uint16_t *&q,
-                          const unsigned char *end) noexcept {
-    const Window idle = {_mm_setzero_si128(), _mm_setzero_si128()};
-    while (static_cast<size_t>(end - p) >= block_bytes) {
-        __m128i b = load(p);
-        if (lane_mask(b) == 0) {
-            widen_ascii(q, b);
-            p += block_bytes;
-            q += block_bytes;
-            while (static_cast<size_t>(end - p) >= 64 && widen_ascii_chunk(p, q)) {
-                p += 64;
-                q += 64;
-            }
-            continue;
-        }
-        // Windows of multi-byte text, until one ends a character in every
-        // lane (the blocks after it may be ASCII). Every way out steps back
-        // to the start of a character the last window did not end, where
-        // the decoder is idle.
-        Window before = idle;
-        for (;;) {
-            Window now;
-            unsigned units = 0;
-            if (!decode_window(before, b, q, now, units)) {
-                p -= unfinished_bytes(before);
-                return true;
-            }
-            p += block_bytes;
-            q += units;
-            before = now;
-            if (static_cast<size_t>(end - p) < block_bytes) {
-                p -= unfinished_bytes(now);
-                return false;
-            }
-            if (units == block_bytes) break;
-            // A window that ends few characters is likely in a run of
-            // three-byte characters: taken five at a time from its next
-            // character on, where the decoder is idle.
-            if (units <= 6) {
-                const unsigned back = unfinished_bytes(now);
-                if ((p[-static_cast<ptrdiff_t>(back)] & 0xF0) == 0xE0) {
-                    p -= back;
-                    while (static_cast<size_t>(end - p) >= block_bytes &&
-                           decode_three_byte_group(p, q)) {
-                        p += 15;
-                        q += 5;
-                    }
-                    if (static_cast<size_t>(end - p) < block_bytes) return false;
-                    before = idle;
-                }
-            }
-            b = load(p);
-        }
+// Stores exactly the kept units, in order: all at once when every lane is
+// kept, otherwise one at a time.
+inline void store_units(uint16_t *q, const WindowUnits &u) noexcept {
+    if (u.kept == 0xFFFFu) {
+        store(q, u.first);
+        store(q + 8, u.second);
+        return;
     }
-    return false;
+    alignas(16) uint16_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), u.first);
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes + 8), u.second);
+    unsigned kept = u.kept;
+    unsigned n = 0;
+    while (kept != 0) {
+        q[n++] = lanes[__builtin_ctz(kept)];
+        kept &= kept - 1;
+    }
 }
 
-// The kernel on inputs longer than short_input.
-[[gnu::noinline]] size_t decode_long(const unsigned char *src, size_t srclen, uint16_t *dest,
-                                     size_t destcount, size_t *consumed) noexcept {
-    return strutil::unicode::decode_with_scalar_repairs<block_bytes, repair_window, decode_blocks>(
-        src, srclen, dest, destcount, consumed);
+// The five units of a group of five three-byte characters, in the lanes
+// 2, 5, 8, 11 and 14 that end them.
+struct ThreeRun {
+    __m128i first, second;
+};
+
+// Whether the 15 bytes at p are five three-byte characters (5 or 0), and
+// their units. Reads 16 bytes. Each unit is computed in the lane of its
+// last byte, as in a window that starts idle.
+inline unsigned three_byte_group(const unsigned char *p, ThreeRun &r) noexcept {
+    const __m128i b = load(p);
+    const __m128i shape = _mm_setr_epi8(-16, -64, -64, -16, -64, -64, -16, -64, -64, -16, -64,
+                                        -64, -16, -64, -64, 0);
+    const __m128i three = _mm_setr_epi8(-32, -128, -128, -32, -128, -128, -32, -128, -128, -32,
+                                        -128, -128, -32, -128, -128, 0);
+    if (lane_mask(_mm_cmpeq_epi8(_mm_and_si128(b, shape), three)) != 0xFFFFu) return 0;
+    const __m128i prev1 = _mm_slli_si128(b, 1);
+    const __m128i prev2 = _mm_slli_si128(b, 2);
+    const __m128i low = _mm_or_si128(_mm_and_si128(b, bytes_of(0x3F)),
+                                     _mm_and_si128(_mm_slli_epi16(prev1, 6), bytes_of(0xC0)));
+    const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(prev2, 4), bytes_of(0xF0)),
+                                      _mm_and_si128(_mm_srli_epi16(prev1, 2), bytes_of(0x0F)));
+    r.first = _mm_unpacklo_epi8(low, high);
+    r.second = _mm_unpackhi_epi8(low, high);
+    return 5;
 }
+
+// The primitives of the driver (utf8_to_ucs2_driver.h says what each
+// promises).
+struct sse2_decoder
+    : strutil::unicode::decoder_shape<16, 5, 16, Window, WindowUnits, WindowUnits, ThreeRun> {
+    static __m128i load(const unsigned char *p) noexcept { return ::load(p); }
+    static __m128i either(__m128i a, __m128i b) noexcept { return _mm_or_si128(a, b); }
+    static __m128i zeros() noexcept { return _mm_setzero_si128(); }
+    static __m128i without(__m128i b, __m128i old) noexcept { return _mm_andnot_si128(old, b); }
+    static bool is_ascii(__m128i b) noexcept { return lane_mask(b) == 0; }
+    static void widen_ascii(uint16_t *q, __m128i b) noexcept {
+        store(q, _mm_unpacklo_epi8(b, zeros()));
+        store(q + 8, _mm_unpackhi_epi8(b, zeros()));
+    }
+    static Window idle() noexcept { return {zeros(), zeros()}; }
+    static constexpr auto decode_window = ::decode_window;
+    static unsigned count(const WindowUnits &u) noexcept { return u.count; }
+    static unsigned unfinished(const Window &w) noexcept {
+        const unsigned dropped = lane_mask(w.dropped);
+        return (dropped & 0x8000u) == 0 ? 0 : ((dropped >> 14) & 1) + 1;
+    }
+    static constexpr auto store_exact = store_units;
+    static constexpr auto three_byte_chunk = three_byte_group;
+    // The units in the lanes that end the five characters.
+    static void store_three(uint16_t *q, const ThreeRun &r, unsigned) noexcept {
+        q[0] = static_cast<uint16_t>(_mm_extract_epi16(r.first, 2));
+        q[1] = static_cast<uint16_t>(_mm_extract_epi16(r.first, 5));
+        q[2] = static_cast<uint16_t>(_mm_extract_epi16(r.second, 0));
+        q[3] = static_cast<uint16_t>(_mm_extract_epi16(r.second, 3));
+        q[4] = static_cast<uint16_t>(_mm_extract_epi16(r.second, 6));
+    }
+};
 
 }  // namespace
 
 size_t strutil::unicode::sse2::utf8_to_ucs2(const unsigned char *src, size_t srclen,
                                           uint16_t *dest, size_t destcount,
                                           size_t *consumed) noexcept {
-    if (srclen <= short_input) return scalar::utf8_to_ucs2(src, srclen, dest, destcount, consumed);
-    return decode_long(src, srclen, dest, destcount, consumed);
+    return decode_utf8<sse2_decoder>(src, srclen, dest, destcount, consumed);
 }
