@@ -14,6 +14,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "zqconvert/hex_bytes_driver.h"
 #include "zqconvert/hex_kernels.h"
 
 namespace {
@@ -65,12 +66,8 @@ inline const uint8_t *in(const char *src) noexcept {
     return reinterpret_cast<const uint8_t *>(src);
 }
 
-struct neon_codec {
-    static constexpr size_t block = 16;
-    static constexpr size_t smallest_encode_half = 4;
-    static constexpr size_t smallest_decode_half = 4;
-    static constexpr size_t digit_alignment = 0;
-
+// 16-byte blocks, halves down to 4 bytes; the scalar kernel below.
+struct neon_codec : strutil::zqconvert::codec_shape<16, 4, 4> {
     static void encode_block(char *dest, const unsigned char *src) noexcept {
         vst2q_u8(out(dest), digits_of(vld1q_u8(src)));
     }
@@ -122,8 +119,6 @@ struct neon_codec {
 };
 
 }  // namespace
-
-#include "zqconvert/hex_bytes_driver.h"
 
 void strutil::zqconvert::neon::byte2hex(char *dest, const unsigned char *src, size_t n) noexcept {
     byte2hex_with<neon_codec>(dest, src, n);

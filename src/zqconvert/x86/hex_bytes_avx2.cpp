@@ -76,13 +76,10 @@ inline void put_digits(char *first, char *second, __m256i bytes) noexcept {
     store32(second, high);
 }
 
-struct avx2_codec {
-    static constexpr size_t block = 32;
-    static constexpr size_t smallest_encode_half = sse2_codec::smallest_encode_half;
-    static constexpr size_t smallest_decode_half = sse2_codec::smallest_decode_half;
-    // Digits stored on 32-byte boundaries: 6 % faster on 1 MiB.
-    static constexpr size_t digit_alignment = 32;
-
+// 32-byte blocks, halves of 16 bytes and the SSE2 ones below; digits stored
+// on 32-byte boundaries in long calls (6 % faster on 1 MiB).
+struct avx2_codec : strutil::zqconvert::codec_shape<32, sse2_codec::smallest_encode_half,
+                                                    sse2_codec::smallest_decode_half, 32> {
     static void encode_block(char *dest, const unsigned char *src) noexcept {
         put_digits(dest, dest + 32, load32(src));
     }
@@ -118,8 +115,6 @@ struct avx2_codec {
 };
 
 }  // namespace
-
-#include "zqconvert/hex_bytes_driver.h"
 
 [[gnu::aligned(64)]] void strutil::zqconvert::avx2::byte2hex(char *dest, const unsigned char *src,
                                                               size_t n) noexcept {

@@ -6,7 +6,6 @@
 
 #include "zqconvert/hex_kernels.h"
 #include "zqconvert/x86/hex_sse2.h"
-#include "zqconvert/hex_bytes_driver.h"
 
 // Both kernels start on a 64-byte boundary, so that where their loops fall,
 // and with it their speed, does not depend on the size of the code linked

@@ -15,6 +15,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "zqconvert/hex_bytes_driver.h"
+
 namespace strutil::zqconvert {
 namespace {
 
@@ -86,12 +88,9 @@ inline void store_two(void *a, void *b, __m128i v) noexcept {
     memcpy(b, &y, size);
 }
 
-struct sse2_codec {
-    static constexpr size_t block = 16;
-    static constexpr size_t smallest_encode_half = 1;
-    static constexpr size_t smallest_decode_half = 1;
-    static constexpr size_t digit_alignment = 0;
-
+// 16-byte blocks, halves down to 1 byte: no call goes to the scalar kernel
+// but an empty decode.
+struct sse2_codec : codec_shape<16, 1, 1> {
     static void encode_block(char *dest, const unsigned char *src) noexcept {
         __m128i first;
         __m128i second;
