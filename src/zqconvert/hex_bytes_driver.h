@@ -23,10 +23,10 @@
 //                                   the digits of a long call are aligned to
 //
 // The policy, for both codecs:
-// - a call of a block or more: blocks from the start while they begin
-//   before the last block, then the last block, which ends at the end and
-//   may rewrite some bytes already done with the same values; except that
-//   a decode shorter than two blocks reads both blocks before it writes;
+// - a call of a block or more: whole blocks from the start, then, where
+//   bytes are left, a last block that ends at the end (to encode) or two
+//   halves, one where the rest begins and one ending at the end (to
+//   decode); either rewrites some bytes already done with the same values;
 // - a shorter call: two halves of the widest width h (block / 2, block / 4,
 //   ...) with h <= n < 2h, the first at 0 and the second ending at the end
 //   (they overlap unless n == 2h), so short calls stay in vector registers
@@ -37,10 +37,10 @@
 //
 // Decoding in place (dest == src) gives the scalar kernel's bytes too: a
 // block at byte i reads the characters from 2i on and writes bytes i to
-// i + block, past nothing an earlier block read; the last block of a long
-// call (two blocks or more) reads from character 2 * (count - block) >=
-// count on, past every byte written before it; the two blocks or halves of
-// a shorter call read all their characters before they write.
+// i + block, past nothing an earlier block read; the halves after the
+// blocks read from 2 * (count - block / 2) >= count or from 2i, past every
+// byte written before them; the halves of a short call read all their
+// characters before they write.
 #ifndef STRUTIL_ZQCONVERT_HEX_BYTES_DRIVER_H
 #define STRUTIL_ZQCONVERT_HEX_BYTES_DRIVER_H
 
@@ -52,15 +52,21 @@
 namespace strutil::zqconvert {
 namespace {
 
-// The sizes an instruction set's primitives work in; each one's struct
-// derives from this.
+// The sizes an instruction set's primitives work in, and where the test
+// for the calls of the scalar kernel stands: first (so those calls pay one
+// test, and every other call one more), or among the short calls (so a
+// call of a block or more pays one test). Where the compiler keeps the
+// long calls' register saves out of the scalar kernel's calls only when
+// that test comes first (GCC on 32-bit ARM), first is cheaper. Each
+// instruction set's struct derives from this.
 template <size_t block_bytes, size_t smallest_encode, size_t smallest_decode,
-          size_t digit_store_alignment = 0>
+          size_t digit_store_alignment = 0, bool scalar_test_first = false>
 struct codec_shape {
     static constexpr size_t block = block_bytes;
     static constexpr size_t smallest_encode_half = smallest_encode;
     static constexpr size_t smallest_decode_half = smallest_decode;
     static constexpr size_t digit_alignment = digit_store_alignment;
+    static constexpr bool scalar_first = scalar_test_first;
 };
 
 // zq_byte2hex for half <= n < 2 * half, half < block, without the
@@ -76,16 +82,20 @@ inline void byte2hex_halves(char *dest, const unsigned char *src, size_t n) noex
 template <typename Isa>
 inline void byte2hex_with(char *dest, const unsigned char *src, size_t n) noexcept {
     constexpr size_t block = Isa::block;
-    if (n < block) {
+    if constexpr (Isa::scalar_first) {
         if (n < Isa::smallest_encode_half) return scalar::byte2hex(dest, src, n);
+    }
+    if (n < block) {
+        if constexpr (!Isa::scalar_first) {
+            if (n < Isa::smallest_encode_half) return scalar::byte2hex(dest, src, n);
+        }
         byte2hex_halves<Isa, block / 2>(dest, src, n);
         dest[2 * n] = '\0';
         return;
     }
-    // Blocks from the start while they begin before the last block, which
-    // ends at the end. The loop runs on pointers: an index costs two more
-    // instructions a block on ARM.
-    char *const last = dest + 2 * (n - block);
+    // Whole blocks, then a last block ending at the end where bytes are
+    // left. The loop runs on pointers: an index costs two more instructions
+    // a block on ARM.
     const unsigned char *from = src;
     char *to = dest;
     if constexpr (Isa::digit_alignment != 0) {
@@ -100,8 +110,9 @@ inline void byte2hex_with(char *dest, const unsigned char *src, size_t n) noexce
             to += 2 * i;
         }
     }
-    for (; to < last; to += 2 * block, from += block) Isa::encode_block(to, from);
-    Isa::encode_block(last, src + n - block);
+    const unsigned char *const end = from + (n - static_cast<size_t>(from - src)) / block * block;
+    for (; from != end; from += block, to += 2 * block) Isa::encode_block(to, from);
+    if (from != src + n) Isa::encode_block(dest + 2 * (n - block), src + n - block);
     dest[2 * n] = '\0';
 }
 
@@ -118,32 +129,32 @@ inline void hex2byte_halves(unsigned char *dest, const char *src, size_t count) 
 template <typename Isa>
 inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) noexcept {
     constexpr size_t block = Isa::block;
-    if (count < 2 * block) {
-        if (count < block) {
+    constexpr size_t half = block / 2;
+    if constexpr (Isa::scalar_first) {
+        if (count < Isa::smallest_decode_half) return scalar::hex2byte(dest, src, count);
+    }
+    if (count < block) {
+        if constexpr (!Isa::scalar_first) {
             if (count < Isa::smallest_decode_half) return scalar::hex2byte(dest, src, count);
-            hex2byte_halves<Isa, block / 2>(dest, src, count);
-        } else {
-            const auto first = Isa::decode_block(src);
-            if (count != block) {
-                const auto bytes = Isa::decode_block(src + 2 * (count - block));
-                Isa::store_block(dest + count - block, bytes);
-            }
-            Isa::store_block(dest, first);
         }
+        hex2byte_halves<Isa, half>(dest, src, count);
         dest[count] = 0;
         return;
     }
-    // As byte2hex_with. The last block reads from character 2 * (count -
-    // block) on, which is count or more: past every byte the loop wrote.
-    // Whole blocks, then a last one only where bytes are left: here that
-    // costs fewer instructions than blocks that stop before the last one.
+    // Whole blocks, then, where bytes are left, two halves: one where they
+    // begin (or at the second's place, if that is further on) and one
+    // ending at the end. They read from character 2i or 2 * (count - half)
+    // >= count on: past every byte the loop wrote.
     unsigned char *to = dest;
     const char *from = src;
     for (unsigned char *const end = dest + count / block * block; to != end;
          to += block, from += 2 * block)
         Isa::store_block(to, Isa::decode_block(from));
-    if (to != dest + count)
-        Isa::store_block(dest + count - block, Isa::decode_block(src + 2 * (count - block)));
+    const size_t i = static_cast<size_t>(to - dest);
+    if (i != count) {
+        const size_t last = count - half;
+        Isa::template decode_halves<half>(dest, src, i < last ? i : last, last);
+    }
     dest[count] = 0;
 }
 

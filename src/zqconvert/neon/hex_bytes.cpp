@@ -54,6 +54,15 @@ inline uint8x16_t nibbles_of(uint8x16_t c) noexcept {
     return vbslq_u8(is_letter, vaddq_u8(c, lanes(9)), vandq_u8(is_digit, c));
 }
 
+// The same on eight lanes, for the 4-byte halves: D-register operations,
+// which Cortex-A8 and A9 issue at twice the rate of Q-register ones.
+inline uint8x8_t nibbles_of(uint8x8_t c) noexcept {
+    const uint8x8_t is_digit = vclt_u8(vsub_u8(c, vdup_n_u8('0')), vdup_n_u8(10));
+    const uint8x8_t is_letter =
+        vclt_u8(vsub_u8(vorr_u8(c, vdup_n_u8(0x20)), vdup_n_u8('a')), vdup_n_u8(6));
+    return vbsl_u8(is_letter, vadd_u8(c, vdup_n_u8(9)), vand_u8(is_digit, c));
+}
+
 // The bytes of the 16 digit pairs in the lanes of two registers of 16
 // characters each, in text order.
 inline uint8x16_t bytes_of(uint8x16_t first16, uint8x16_t second16) noexcept {
@@ -67,7 +76,12 @@ inline const uint8_t *in(const char *src) noexcept {
 }
 
 // 16-byte blocks, halves down to 4 bytes; the scalar kernel below.
-struct neon_codec : strutil::zqconvert::codec_shape<16, 4, 4> {
+#if defined(__aarch64__)
+constexpr bool scalar_test_first = false;
+#else
+constexpr bool scalar_test_first = true;
+#endif
+struct neon_codec : strutil::zqconvert::codec_shape<16, 4, 4, 0, scalar_test_first> {
     static void encode_block(char *dest, const unsigned char *src) noexcept {
         vst2q_u8(out(dest), digits_of(vld1q_u8(src)));
     }
@@ -108,12 +122,13 @@ struct neon_codec : strutil::zqconvert::codec_shape<16, 4, 4> {
             vst1_u8(dest + a, vget_low_u8(bytes));
             vst1_u8(dest + b, vget_high_u8(bytes));
         } else {
-            const uint8x16_t chars = vcombine_u8(vld1_u8(in(src + 2 * a)), vld1_u8(in(src + 2 * b)));
+            const uint8x8x2_t c = vuzp_u8(vld1_u8(in(src + 2 * a)), vld1_u8(in(src + 2 * b)));
             // Bytes 0 to 3 from src + 2a, 4 to 7 from src + 2b; a 32-bit lane
             // store with no alignment given takes any address.
-            const uint32x4_t bytes = vreinterpretq_u32_u8(bytes_of(chars, chars));
-            vst1q_lane_u32(reinterpret_cast<uint32_t *>(dest + a), bytes, 0);
-            vst1q_lane_u32(reinterpret_cast<uint32_t *>(dest + b), bytes, 1);
+            const uint32x2_t bytes =
+                vreinterpret_u32_u8(vsli_n_u8(nibbles_of(c.val[1]), nibbles_of(c.val[0]), 4));
+            vst1_lane_u32(reinterpret_cast<uint32_t *>(dest + a), bytes, 0);
+            vst1_lane_u32(reinterpret_cast<uint32_t *>(dest + b), bytes, 1);
         }
     }
 };
