@@ -24,23 +24,25 @@
 //
 // The policy, for both codecs:
 // - a call of a block or more: whole blocks from the start, then, where
-//   bytes are left, a last block that ends at the end (to encode) or two
-//   halves, one where the rest begins and one ending at the end (to
-//   decode); either rewrites some bytes already done with the same values;
+//   bytes are left, a last block that ends at the end; but a decode of
+//   fewer than two blocks ends with two halves of the width that fits the
+//   rest, one where the rest begins and one ending at the end. Either may
+//   rewrite some bytes already done with the same values;
 // - a shorter call: two halves of the widest width h (block / 2, block / 4,
 //   ...) with h <= n < 2h, the first at 0 and the second ending at the end
 //   (they overlap unless n == 2h), so short calls stay in vector registers
 //   too;
-// - below smallest_*_half, the scalar kernel.
+// - below smallest_*_half, the scalar kernel (or Isa::below_halves).
 // So no kernel reads or writes a byte outside what the scalar kernel reads
 // and writes, and each writes the scalar kernel's bytes.
 //
 // Decoding in place (dest == src) gives the scalar kernel's bytes too: a
 // block at byte i reads the characters from 2i on and writes bytes i to
-// i + block, past nothing an earlier block read; the halves after the
-// blocks read from 2 * (count - block / 2) >= count or from 2i, past every
-// byte written before them; the halves of a short call read all their
-// characters before they write.
+// i + block, past nothing an earlier block read; the last block of a call
+// of two blocks or more, and the halves after the blocks of a shorter one,
+// read past every byte written before them (hex2byte_with,
+// hex2byte_tail); the halves of a short call read all their characters
+// before they write.
 #ifndef STRUTIL_ZQCONVERT_HEX_BYTES_DRIVER_H
 #define STRUTIL_ZQCONVERT_HEX_BYTES_DRIVER_H
 
@@ -67,6 +69,20 @@ struct codec_shape {
     static constexpr size_t smallest_decode_half = smallest_decode;
     static constexpr size_t digit_alignment = digit_store_alignment;
     static constexpr bool scalar_first = scalar_test_first;
+
+    // Whether what is left after the blocks of a long decode, where it is
+    // narrower than the narrowest halves, goes to the scalar kernel rather
+    // than to a last vector step (as measured faster with AVX2).
+    static constexpr bool decode_rest_in_scalar = false;
+
+    // The kernels for calls below the narrowest halves: the scalar ones,
+    // unless an instruction set names narrower vector kernels of its own.
+    static void below_halves(char *dest, const unsigned char *src, size_t n) noexcept {
+        scalar::byte2hex(dest, src, n);
+    }
+    static void below_halves(unsigned char *dest, const char *src, size_t count) noexcept {
+        scalar::hex2byte(dest, src, count);
+    }
 };
 
 // zq_byte2hex for half <= n < 2 * half, half < block, without the
@@ -83,11 +99,11 @@ template <typename Isa>
 inline void byte2hex_with(char *dest, const unsigned char *src, size_t n) noexcept {
     constexpr size_t block = Isa::block;
     if constexpr (Isa::scalar_first) {
-        if (n < Isa::smallest_encode_half) return scalar::byte2hex(dest, src, n);
+        if (n < Isa::smallest_encode_half) return Isa::below_halves(dest, src, n);
     }
     if (n < block) {
         if constexpr (!Isa::scalar_first) {
-            if (n < Isa::smallest_encode_half) return scalar::byte2hex(dest, src, n);
+            if (n < Isa::smallest_encode_half) return Isa::below_halves(dest, src, n);
         }
         byte2hex_halves<Isa, block / 2>(dest, src, n);
         dest[2 * n] = '\0';
@@ -126,25 +142,39 @@ inline void hex2byte_halves(unsigned char *dest, const char *src, size_t count) 
     Isa::template decode_halves<half>(dest, src, 0, count - half);
 }
 
+// The count - i bytes left after the blocks of a long call, fewer than
+// 2 * half: two halves of the widest width h with h <= count - i < 2h, one
+// at i and one ending at the end; below the narrowest halves, both of
+// those end at the end. They read from character 2i or
+// 2 * (count - h) >= count on: past every byte the blocks wrote.
+template <typename Isa, size_t half>
+inline void hex2byte_tail(unsigned char *dest, const char *src, size_t i, size_t count) noexcept {
+    if constexpr (half > Isa::smallest_decode_half) {
+        if (count - i < half) return hex2byte_tail<Isa, half / 2>(dest, src, i, count);
+        Isa::template decode_halves<half>(dest, src, i, count - half);
+    } else {
+        const size_t last = count - half;
+        Isa::template decode_halves<half>(dest, src, i < last ? i : last, last);
+    }
+}
+
 template <typename Isa>
 inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) noexcept {
     constexpr size_t block = Isa::block;
     constexpr size_t half = block / 2;
     if constexpr (Isa::scalar_first) {
-        if (count < Isa::smallest_decode_half) return scalar::hex2byte(dest, src, count);
+        if (count < Isa::smallest_decode_half) return Isa::below_halves(dest, src, count);
     }
     if (count < block) {
         if constexpr (!Isa::scalar_first) {
-            if (count < Isa::smallest_decode_half) return scalar::hex2byte(dest, src, count);
+            if (count < Isa::smallest_decode_half) return Isa::below_halves(dest, src, count);
         }
         hex2byte_halves<Isa, half>(dest, src, count);
         dest[count] = 0;
         return;
     }
-    // Whole blocks, then, where bytes are left, two halves: one where they
-    // begin (or at the second's place, if that is further on) and one
-    // ending at the end. They read from character 2i or 2 * (count - half)
-    // >= count on: past every byte the loop wrote.
+    // Whole blocks, then what is left by a last block that ends at the end,
+    // or in halves where the call is shorter than two blocks.
     unsigned char *to = dest;
     const char *from = src;
     for (unsigned char *const end = dest + count / block * block; to != end;
@@ -152,8 +182,17 @@ inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) no
         Isa::store_block(to, Isa::decode_block(from));
     const size_t i = static_cast<size_t>(to - dest);
     if (i != count) {
-        const size_t last = count - half;
-        Isa::template decode_halves<half>(dest, src, i < last ? i : last, last);
+        if constexpr (Isa::decode_rest_in_scalar) {
+            // From byte i on: reads from character 2i on.
+            if (count - i < Isa::smallest_decode_half)
+                return scalar::hex2byte(dest + i, src + 2 * i, count - i);
+        }
+        // With two blocks or more, the last block reads from character
+        // 2 * (count - block) >= count on: past every byte the blocks wrote.
+        if (count >= 2 * block)
+            Isa::store_block(dest + count - block, Isa::decode_block(src + 2 * (count - block)));
+        else
+            hex2byte_tail<Isa, half>(dest, src, i, count);
     }
     dest[count] = 0;
 }

@@ -1,9 +1,8 @@
 // The AVX2 kernels of zq_byte2hex and zq_hex2byte: x86-64 CPUs that report
 // AVX2, chosen at run time; built unless STRUTIL_AVX2 is off, and the only
 // file of the group compiled for AVX2. The driver of hex_bytes_driver.h on
-// 32-byte blocks: the lane arithmetic of the SSE2 primitives on 32 lanes,
-// and the SSE2 primitives themselves (compiled here for AVX2) for halves of
-// 8 bytes and fewer.
+// 32-byte blocks: the lane arithmetic of the SSE2 primitives on 32 lanes;
+// the SSE2 kernels take the calls shorter than 16 bytes.
 //
 // Everything here but the two kernels is in an unnamed namespace: an inline
 // function shared with the SSE2 files would be compiled for AVX2 here, and
@@ -11,12 +10,10 @@
 #include <immintrin.h>
 #include <stddef.h>
 
+#include "zqconvert/hex_bytes_driver.h"
 #include "zqconvert/hex_kernels.h"
-#include "zqconvert/x86/hex_sse2.h"
 
 namespace {
-
-using strutil::zqconvert::sse2_codec;
 
 // The 64 digits of the 32 bytes whose quadwords 0 2 1 3 are those of
 // `bytes`, in text order: the in-lane unpacks then give the digits of bytes
@@ -76,22 +73,31 @@ inline void put_digits(char *first, char *second, __m256i bytes) noexcept {
     store32(second, high);
 }
 
-// 32-byte blocks, halves of 16 bytes and the SSE2 ones below; digits stored
-// on 32-byte boundaries in long calls (6 % faster on 1 MiB).
-struct avx2_codec : strutil::zqconvert::codec_shape<32, sse2_codec::smallest_encode_half,
-                                                    sse2_codec::smallest_decode_half, 32> {
+// 32-byte blocks and halves of 16 bytes; shorter calls go to the SSE2
+// kernels, out of line, which keeps the registers these need out of this
+// kernel's long calls (inlined, they cost calls of 33 and 100 bytes 5 to
+// 9 %), and the last 1 to 15 bytes of a long decode to the scalar kernel
+// (a last vector step cost calls of 33 and 200 bytes 4 to 8 %). Digits
+// stored on 32-byte boundaries in long calls (6 % faster on 1 MiB).
+struct avx2_codec : strutil::zqconvert::codec_shape<32, 16, 16, 32> {
+    static constexpr bool decode_rest_in_scalar = true;
+    static void below_halves(char *dest, const unsigned char *src, size_t n) noexcept {
+        strutil::zqconvert::sse2::byte2hex(dest, src, n);
+    }
+    static void below_halves(unsigned char *dest, const char *src, size_t count) noexcept {
+        strutil::zqconvert::sse2::hex2byte(dest, src, count);
+    }
+
     static void encode_block(char *dest, const unsigned char *src) noexcept {
         put_digits(dest, dest + 32, load32(src));
     }
 
     template <size_t half>
     static void encode_halves(char *dest, const unsigned char *src, size_t a, size_t b) noexcept {
-        if constexpr (half == 16)
-            put_digits(dest + 2 * a, dest + 2 * b,
-                       _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(src + b),
-                                           reinterpret_cast<const __m128i *>(src + a)));
-        else
-            sse2_codec::encode_halves<half>(dest, src, a, b);
+        static_assert(half == 16);
+        put_digits(dest + 2 * a, dest + 2 * b,
+                   _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(src + b),
+                                       reinterpret_cast<const __m128i *>(src + a)));
     }
 
     // The 32 bytes of the 64 characters at src.
@@ -103,14 +109,11 @@ struct avx2_codec : strutil::zqconvert::codec_shape<32, sse2_codec::smallest_enc
 
     template <size_t half>
     static void decode_halves(unsigned char *dest, const char *src, size_t a, size_t b) noexcept {
-        if constexpr (half == 16) {
-            const __m256i bytes = in_order(
-                _mm256_packus_epi16(pairs_of(load32(src + 2 * a)), pairs_of(load32(src + 2 * b))));
-            _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(dest + b),
-                                 reinterpret_cast<__m128i *>(dest + a), bytes);
-        } else {
-            sse2_codec::decode_halves<half>(dest, src, a, b);
-        }
+        static_assert(half == 16);
+        const __m256i bytes = in_order(
+            _mm256_packus_epi16(pairs_of(load32(src + 2 * a)), pairs_of(load32(src + 2 * b))));
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i *>(dest + b),
+                             reinterpret_cast<__m128i *>(dest + a), bytes);
     }
 };
 

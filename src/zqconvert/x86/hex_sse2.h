@@ -1,8 +1,8 @@
 // The SSE2 primitives of the byte codecs (hex_bytes_driver.h says what each
 // one does): included by x86/hex_bytes_sse2.cpp, whose kernels run them on
-// every x86-64 CPU, and by x86/hex_bytes_avx2.cpp, whose kernels take their
-// halves of 8 bytes and fewer, so it lives in an unnamed namespace and each
-// of those files compiles its own copy for its own instruction set.
+// every x86-64 CPU, and by the tests of the 16-byte blocks. It lives in an
+// unnamed namespace, so that no other file's copy (compiled for another
+// instruction set) can stand in for this one.
 //
 // The lane arithmetic of the word codecs on 16 lanes; lanes with bit 7 set
 // read as negative in the signed byte compares, so they fall below every
