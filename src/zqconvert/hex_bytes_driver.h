@@ -70,9 +70,10 @@ struct codec_shape {
     static constexpr size_t digit_alignment = digit_store_alignment;
     static constexpr bool scalar_first = scalar_test_first;
 
-    // Whether what is left after the blocks of a long decode, where it is
-    // narrower than the narrowest halves, goes to the scalar kernel rather
-    // than to a last vector step (as measured faster with AVX2).
+    // Whether what is left after the blocks of a decode of two blocks or
+    // more, where it is narrower than the narrowest halves, goes to the
+    // scalar kernel rather than to a last block (as measured faster with
+    // AVX2).
     static constexpr bool decode_rest_in_scalar = false;
 
     // The kernels for calls below the narrowest halves: the scalar ones,
@@ -182,17 +183,18 @@ inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) no
         Isa::store_block(to, Isa::decode_block(from));
     const size_t i = static_cast<size_t>(to - dest);
     if (i != count) {
-        if constexpr (Isa::decode_rest_in_scalar) {
-            // From byte i on: reads from character 2i on.
-            if (count - i < Isa::smallest_decode_half)
-                return scalar::hex2byte(dest + i, src + 2 * i, count - i);
-        }
-        // With two blocks or more, the last block reads from character
-        // 2 * (count - block) >= count on: past every byte the blocks wrote.
-        if (count >= 2 * block)
+        if (count >= 2 * block) {
+            if constexpr (Isa::decode_rest_in_scalar) {
+                // From byte i on: reads from character 2i on.
+                if (count - i < Isa::smallest_decode_half)
+                    return scalar::hex2byte(dest + i, src + 2 * i, count - i);
+            }
+            // The last block reads from character 2 * (count - block) >=
+            // count on: past every byte the blocks wrote.
             Isa::store_block(dest + count - block, Isa::decode_block(src + 2 * (count - block)));
-        else
+        } else {
             hex2byte_tail<Isa, half>(dest, src, i, count);
+        }
     }
     dest[count] = 0;
 }

@@ -76,8 +76,8 @@ inline void put_digits(char *first, char *second, __m256i bytes) noexcept {
 // 32-byte blocks and halves of 16 bytes; shorter calls go to the SSE2
 // kernels, out of line, which keeps the registers these need out of this
 // kernel's long calls (inlined, they cost calls of 33 and 100 bytes 5 to
-// 9 %), and the last 1 to 15 bytes of a long decode to the scalar kernel
-// (a last vector step cost calls of 33 and 200 bytes 4 to 8 %). Digits
+// 9 %), and the last 1 to 15 bytes of a decode of 64 bytes or more to the
+// scalar kernel (a last block cost calls of 100 and 200 bytes 4 to 8 %). Digits
 // stored on 32-byte boundaries in long calls (6 % faster on 1 MiB).
 struct avx2_codec : strutil::zqconvert::codec_shape<32, 16, 16, 32> {
     static constexpr bool decode_rest_in_scalar = true;
