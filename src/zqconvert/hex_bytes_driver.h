@@ -25,9 +25,9 @@
 // The policy, for both codecs:
 // - a call of a block or more: whole blocks from the start, then, where
 //   bytes are left, a last block that ends at the end; but a decode of
-//   fewer than two blocks ends with two halves of the width that fits the
-//   rest, one where the rest begins and one ending at the end. Either may
-//   rewrite some bytes already done with the same values;
+//   fewer than two blocks ends with two halves of block / 2, one where the
+//   rest begins and one ending at the end. Either may rewrite some bytes
+//   already done with the same values;
 // - a shorter call: two halves of the widest width h (block / 2, block / 4,
 //   ...) with h <= n < 2h, the first at 0 and the second ending at the end
 //   (they overlap unless n == 2h), so short calls stay in vector registers
@@ -39,10 +39,9 @@
 // Decoding in place (dest == src) gives the scalar kernel's bytes too: a
 // block at byte i reads the characters from 2i on and writes bytes i to
 // i + block, past nothing an earlier block read; the last block of a call
-// of two blocks or more, and the halves after the blocks of a shorter one,
-// read past every byte written before them (hex2byte_with,
-// hex2byte_tail); the halves of a short call read all their characters
-// before they write.
+// of two blocks or more, and the halves after the block of a shorter one,
+// read past every byte written before them (hex2byte_with); the halves of
+// a short call read all their characters before they write.
 #ifndef STRUTIL_ZQCONVERT_HEX_BYTES_DRIVER_H
 #define STRUTIL_ZQCONVERT_HEX_BYTES_DRIVER_H
 
@@ -143,22 +142,6 @@ inline void hex2byte_halves(unsigned char *dest, const char *src, size_t count) 
     Isa::template decode_halves<half>(dest, src, 0, count - half);
 }
 
-// The count - i bytes left after the blocks of a long call, fewer than
-// 2 * half: two halves of the widest width h with h <= count - i < 2h, one
-// at i and one ending at the end; below the narrowest halves, both of
-// those end at the end. They read from character 2i or
-// 2 * (count - h) >= count on: past every byte the blocks wrote.
-template <typename Isa, size_t half>
-inline void hex2byte_tail(unsigned char *dest, const char *src, size_t i, size_t count) noexcept {
-    if constexpr (half > Isa::smallest_decode_half) {
-        if (count - i < half) return hex2byte_tail<Isa, half / 2>(dest, src, i, count);
-        Isa::template decode_halves<half>(dest, src, i, count - half);
-    } else {
-        const size_t last = count - half;
-        Isa::template decode_halves<half>(dest, src, i < last ? i : last, last);
-    }
-}
-
 template <typename Isa>
 inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) noexcept {
     constexpr size_t block = Isa::block;
@@ -193,7 +176,12 @@ inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) no
             // count on: past every byte the blocks wrote.
             Isa::store_block(dest + count - block, Isa::decode_block(src + 2 * (count - block)));
         } else {
-            hex2byte_tail<Isa, half>(dest, src, i, count);
+            // Two halves, one where the rest begins (or at the second's
+            // place, if that is further on) and one ending at the end. They
+            // read from character 2i or 2 * (count - half) >= count on:
+            // past every byte the blocks wrote.
+            const size_t last = count - half;
+            Isa::template decode_halves<half>(dest, src, i < last ? i : last, last);
         }
     }
     dest[count] = 0;
