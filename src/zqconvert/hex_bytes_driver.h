@@ -69,11 +69,13 @@ struct codec_shape {
     static constexpr size_t digit_alignment = digit_store_alignment;
     static constexpr bool scalar_first = scalar_test_first;
 
-    // Whether what is left after the blocks of a decode of two blocks or
-    // more, where it is narrower than the narrowest halves, goes to the
-    // scalar kernel rather than to a last block (as measured faster with
-    // AVX2).
-    static constexpr bool decode_rest_in_scalar = false;
+    // Below how many bytes what is left after the blocks of a decode goes
+    // to the scalar kernel rather than to a last block (calls of two blocks
+    // or more) or to the last halves (shorter calls); 0: never. On x86-64 a
+    // last vector step, with its constants loaded once more, cost calls with
+    // a few bytes left up to 25 % against the scalar kernel's words.
+    static constexpr size_t long_rest_in_scalar_below = 0;
+    static constexpr size_t short_rest_in_scalar_below = 0;
 
     // The kernels for calls below the narrowest halves: the scalar ones,
     // unless an instruction set names narrower vector kernels of its own.
@@ -110,25 +112,22 @@ inline void byte2hex_with(char *dest, const unsigned char *src, size_t n) noexce
         return;
     }
     // Whole blocks, then a last block ending at the end where bytes are
-    // left. The loop runs on pointers: an index costs two more instructions
-    // a block on ARM.
-    const unsigned char *from = src;
-    char *to = dest;
+    // left. The loop ends at a precomputed index, so that the compiler can
+    // run it on the pointers (ARM) or the index (x86-64), whichever costs
+    // less.
+    size_t i = 0;
     if constexpr (Isa::digit_alignment != 0) {
         // With room for more than one more block: a first block at byte 0,
         // then blocks from the byte whose digits start on a store boundary
         // (where dest is even), rewriting up to block / 2 bytes' digits.
         if (n >= 2 * block) {
-            const size_t i =
-                ((0u - reinterpret_cast<uintptr_t>(dest)) & (Isa::digit_alignment - 1)) / 2;
+            i = ((0u - reinterpret_cast<uintptr_t>(dest)) & (Isa::digit_alignment - 1)) / 2;
             if (i != 0) Isa::encode_block(dest, src);
-            from += i;
-            to += 2 * i;
         }
     }
-    const unsigned char *const end = from + (n - static_cast<size_t>(from - src)) / block * block;
-    for (; from != end; from += block, to += 2 * block) Isa::encode_block(to, from);
-    if (from != src + n) Isa::encode_block(dest + 2 * (n - block), src + n - block);
+    for (const size_t end = i + (n - i) / block * block; i != end; i += block)
+        Isa::encode_block(dest + 2 * i, src + i);
+    if (i != n) Isa::encode_block(dest + 2 * (n - block), src + n - block);
     dest[2 * n] = '\0';
 }
 
@@ -159,23 +158,24 @@ inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) no
     }
     // Whole blocks, then what is left by a last block that ends at the end,
     // or in halves where the call is shorter than two blocks.
-    unsigned char *to = dest;
-    const char *from = src;
-    for (unsigned char *const end = dest + count / block * block; to != end;
-         to += block, from += 2 * block)
-        Isa::store_block(to, Isa::decode_block(from));
-    const size_t i = static_cast<size_t>(to - dest);
+    size_t i = 0;
+    for (const size_t end = count / block * block; i != end; i += block)
+        Isa::store_block(dest + i, Isa::decode_block(src + 2 * i));
     if (i != count) {
+        // The scalar kernel from byte i on reads from character 2i on.
         if (count >= 2 * block) {
-            if constexpr (Isa::decode_rest_in_scalar) {
-                // From byte i on: reads from character 2i on.
-                if (count - i < Isa::smallest_decode_half)
+            if constexpr (Isa::long_rest_in_scalar_below != 0) {
+                if (count - i < Isa::long_rest_in_scalar_below)
                     return scalar::hex2byte(dest + i, src + 2 * i, count - i);
             }
             // The last block reads from character 2 * (count - block) >=
             // count on: past every byte the blocks wrote.
             Isa::store_block(dest + count - block, Isa::decode_block(src + 2 * (count - block)));
         } else {
+            if constexpr (Isa::short_rest_in_scalar_below != 0) {
+                if (count - i < Isa::short_rest_in_scalar_below)
+                    return scalar::hex2byte(dest + i, src + 2 * i, count - i);
+            }
             // Two halves, one where the rest begins (or at the second's
             // place, if that is further on) and one ending at the end. They
             // read from character 2i or 2 * (count - half) >= count on:

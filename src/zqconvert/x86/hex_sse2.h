@@ -88,9 +88,14 @@ inline void store_two(void *a, void *b, __m128i v) noexcept {
     memcpy(b, &y, size);
 }
 
-// 16-byte blocks, halves down to 1 byte: no call goes to the scalar kernel
-// but an empty decode.
+// 16-byte blocks, halves down to 1 byte: no short call goes to the scalar
+// kernel but an empty decode; the last 1 to 15 bytes of a decode of 32
+// bytes or more do, and the last one of a decode of 17 bytes (there the
+// halves cost 30 %; from 18 bytes on they are as fast or faster).
 struct sse2_codec : codec_shape<16, 1, 1> {
+    static constexpr size_t long_rest_in_scalar_below = 16;
+    static constexpr size_t short_rest_in_scalar_below = 2;
+
     static void encode_block(char *dest, const unsigned char *src) noexcept {
         __m128i first;
         __m128i second;
