@@ -69,6 +69,11 @@ struct codec_shape {
     static constexpr size_t digit_alignment = digit_store_alignment;
     static constexpr bool scalar_first = scalar_test_first;
 
+    // Whether the block loops step pointers (ARM, whose loads and stores
+    // advance them for free; an index there costs two more instructions a
+    // block) or an index (x86-64, whose addresses scale it for free).
+    static constexpr bool pointer_loops = true;
+
     // Below how many bytes what is left after the blocks of a decode goes
     // to the scalar kernel rather than to a last block (calls of two blocks
     // or more) or to the last halves (shorter calls); 0: never. On x86-64 a
@@ -112,9 +117,7 @@ inline void byte2hex_with(char *dest, const unsigned char *src, size_t n) noexce
         return;
     }
     // Whole blocks, then a last block ending at the end where bytes are
-    // left. The loop ends at a precomputed index, so that the compiler can
-    // run it on the pointers (ARM) or the index (x86-64), whichever costs
-    // less.
+    // left.
     size_t i = 0;
     if constexpr (Isa::digit_alignment != 0) {
         // With room for more than one more block: a first block at byte 0,
@@ -125,8 +128,15 @@ inline void byte2hex_with(char *dest, const unsigned char *src, size_t n) noexce
             if (i != 0) Isa::encode_block(dest, src);
         }
     }
-    for (const size_t end = i + (n - i) / block * block; i != end; i += block)
-        Isa::encode_block(dest + 2 * i, src + i);
+    const size_t end = i + (n - i) / block * block;
+    if constexpr (Isa::pointer_loops) {
+        const unsigned char *from = src + i;
+        for (char *to = dest + 2 * i; from != src + end; from += block, to += 2 * block)
+            Isa::encode_block(to, from);
+        i = end;
+    } else {
+        for (; i != end; i += block) Isa::encode_block(dest + 2 * i, src + i);
+    }
     if (i != n) Isa::encode_block(dest + 2 * (n - block), src + n - block);
     dest[2 * n] = '\0';
 }
@@ -158,9 +168,15 @@ inline void hex2byte_with(unsigned char *dest, const char *src, size_t count) no
     }
     // Whole blocks, then what is left by a last block that ends at the end,
     // or in halves where the call is shorter than two blocks.
-    size_t i = 0;
-    for (const size_t end = count / block * block; i != end; i += block)
-        Isa::store_block(dest + i, Isa::decode_block(src + 2 * i));
+    const size_t i = count / block * block;
+    if constexpr (Isa::pointer_loops) {
+        const char *from = src;
+        for (unsigned char *to = dest; to != dest + i; to += block, from += 2 * block)
+            Isa::store_block(to, Isa::decode_block(from));
+    } else {
+        for (size_t k = 0; k != i; k += block)
+            Isa::store_block(dest + k, Isa::decode_block(src + 2 * k));
+    }
     if (i != count) {
         // The scalar kernel from byte i on reads from character 2i on.
         if (count >= 2 * block) {

@@ -80,6 +80,7 @@ inline void put_digits(char *first, char *second, __m256i bytes) noexcept {
 // scalar kernel (a last block cost calls of 100 and 200 bytes 4 to 8 %). Digits
 // stored on 32-byte boundaries in long calls (6 % faster on 1 MiB).
 struct avx2_codec : strutil::zqconvert::codec_shape<32, 16, 16, 32> {
+    static constexpr bool pointer_loops = false;
     static constexpr size_t long_rest_in_scalar_below = 16;
     static void below_halves(char *dest, const unsigned char *src, size_t n) noexcept {
         strutil::zqconvert::sse2::byte2hex(dest, src, n);

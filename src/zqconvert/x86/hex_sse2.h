@@ -93,6 +93,7 @@ inline void store_two(void *a, void *b, __m128i v) noexcept {
 // bytes or more do, and the last one of a decode of 17 bytes (there the
 // halves cost 30 %; from 18 bytes on they are as fast or faster).
 struct sse2_codec : codec_shape<16, 1, 1> {
+    static constexpr bool pointer_loops = false;
     static constexpr size_t long_rest_in_scalar_below = 16;
     static constexpr size_t short_rest_in_scalar_below = 2;
 
