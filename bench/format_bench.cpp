@@ -2,7 +2,8 @@
 // numbers of uniformly mixed length (1 to 10 decimal digits), and of the byte
 // codecs against plain loops over a 256-entry table on 1 MiB of random bytes
 // and its hex text in mixed case, with memcpy of the same source as their
-// floor, and in short calls of 16, 64 and 256 bytes. Every peer writes the
+// floor, and in short calls of every length from 1 to 64 bytes and a few
+// longer ones, at successive places of the data. Every peer writes the
 // same text, NUL included, into the same buffer. The run's context names
 // the kernels this CPU calls for.
 #include <cstddef>
@@ -238,10 +239,15 @@ BENCHMARK(BM_hex2byte);
 BENCHMARK(BM_hex2byte_table);
 BENCHMARK(BM_byte2hex_memcpy);
 BENCHMARK(BM_hex2byte_memcpy);
-BENCHMARK(BM_byte2hex_short)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(BM_byte2hex_short_table)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(BM_hex2byte_short)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(BM_hex2byte_short_table)->Arg(16)->Arg(64)->Arg(256);
+// Every length up to two AVX2 blocks, then a few longer ones.
+void short_lengths(benchmark::internal::Benchmark *b) {
+    b->DenseRange(1, 64);
+    for (int n : {80, 100, 128, 192, 200, 256}) b->Arg(n);
+}
+BENCHMARK(BM_byte2hex_short)->Apply(short_lengths);
+BENCHMARK(BM_byte2hex_short_table)->Apply(short_lengths);
+BENCHMARK(BM_hex2byte_short)->Apply(short_lengths);
+BENCHMARK(BM_hex2byte_short_table)->Apply(short_lengths);
 
 int main(int argc, char **argv) {
     benchmark::AddCustomContext("strutil kernels", kernels_for_this_cpu());

@@ -286,6 +286,38 @@ void hex_cases() {
     same_bytes();
 }
 
+// The byte codecs in calls of every length from 1 to 256 bytes, on a pool
+// of distinct sources (places of the random bytes and of their hex text),
+// against the table loops at the same length; counted per call. The
+// report sums them up with the texts' lengths.
+void hex_length_cases() {
+    constexpr std::size_t pool_size = 16;
+    constexpr std::size_t spread = 61;  // bytes between the pool's sources
+    const CodecData d = make_codec_data(256 + pool_size * spread);
+    std::vector<char> text(2 * 256 + 1);
+    std::vector<unsigned char> bytes(256 + 1);
+    for (std::size_t n = 1; n <= 256; ++n) {
+        const std::string suffix = "/bytes/" + std::to_string(n);
+        const std::string enc = "len_byte2hex" + suffix, dec = "len_hex2byte" + suffix;
+        measure(enc.c_str(), "strutil", pool_size, "call", [&] {
+            for (std::size_t k = 0; k < pool_size; ++k)
+                zq_byte2hex(text.data(), 2 * n + 1, d.bytes.data() + k * spread, n);
+        });
+        measure(enc.c_str(), "plain", pool_size, "call", [&] {
+            for (std::size_t k = 0; k < pool_size; ++k)
+                peer_table_byte2hex(text.data(), d.bytes.data() + k * spread, n);
+        });
+        measure(dec.c_str(), "strutil", pool_size, "call", [&] {
+            for (std::size_t k = 0; k < pool_size; ++k)
+                zq_hex2byte(bytes.data(), n + 1, d.text.data() + 2 * k * spread, 2 * n);
+        });
+        measure(dec.c_str(), "plain", pool_size, "call", [&] {
+            for (std::size_t k = 0; k < pool_size; ++k)
+                peer_table_hex2byte(bytes.data(), d.text.data() + 2 * k * spread, 2 * n);
+        });
+    }
+}
+
 void nvp_cases() {
     const std::string list = make_list(list_pairs);
     const std::string last = "param" + std::to_string(list_pairs - 1);
@@ -362,6 +394,7 @@ int main() {
     length_cases();
     format_cases();
     hex_cases();
+    hex_length_cases();
     nvp_cases();
     number_cases();
     return 0;

@@ -1,7 +1,7 @@
 // The scalar kernels of zq_byte2hex and zq_hex2byte: portable C++ on the
 // build's words, run on every target without x86 kernels and on CPUs
-// without a vector kernel (the SSE2 kernels of x86-64, x86/, hand them the
-// bytes left after their 16-byte blocks). The word path of the build
+// without a vector kernel, and by the vector kernels for calls shorter than
+// their narrowest vector step (hex_bytes_driver.h). The word path of the build
 // (hex_word64.h, or hex_word32.h on the 32-bit targets and in
 // STRUTIL_WORD_BITS=32 builds); the bytes left over go through the
 // per-character codecs.

@@ -161,8 +161,7 @@ TEST(DecodeLanes, MatchesHex2nibbleForEveryPairInEveryLane) {
 }
 
 #if STRUTIL_HAVE_SSE2
-using strutil::zqconvert::decode_block;
-using strutil::zqconvert::encode_block;
+using strutil::zqconvert::sse2_codec;
 
 // The 16-byte blocks: every byte value in every one of the 16 positions.
 TEST(EncodeBlock, MatchesNibble2hexInEveryLane) {
@@ -172,12 +171,8 @@ TEST(EncodeBlock, MatchesNibble2hexInEveryLane) {
             unsigned char src[16];
             for (auto &x : src) x = static_cast<unsigned char>(gen());
             src[lane] = static_cast<unsigned char>(b);
-            __m128i first;
-            __m128i second;
-            encode_block(src, first, second);
             char got[32];
-            std::memcpy(got, &first, 16);
-            std::memcpy(got + 16, &second, 16);
+            sse2_codec::encode_block(got, src);
             for (std::size_t k = 0; k < 16; ++k) {
                 ASSERT_EQ(got[2 * k], nibble2hex(src[k] >> 4)) << "byte " << int(src[k]);
                 ASSERT_EQ(got[2 * k + 1], nibble2hex(src[k] & 15)) << "byte " << int(src[k]);
@@ -195,7 +190,7 @@ TEST(DecodeBlock, MatchesHex2nibbleForEveryPairInEveryLane) {
                 for (auto &x : src) x = static_cast<char>(gen());
                 src[2 * pair] = static_cast<char>(first);
                 src[2 * pair + 1] = static_cast<char>(second);
-                const __m128i w = decode_block(src);
+                const __m128i w = sse2_codec::decode_block(src);
                 unsigned char got[16];
                 std::memcpy(got, &w, sizeof got);
                 for (std::size_t k = 0; k < 16; ++k)

@@ -1,26 +1,23 @@
 // The NEON kernels of zq_byte2hex and zq_hex2byte. Built only on ARM
 // targets with the NEON kernels; run on ARMv7-A cores that report NEON (the
-// choice made at load time) and on every AArch64 core.
+// choice made at load time) and on every AArch64 core; the same primitives
+// serve both.
 //
-// Sixteen bytes a step, by the same range tests and additions as the scalar
-// codecs, on all lanes at once; no table. The bytes left after the last
-// whole step go through one more step of two 8-byte halves, the first where
-// the rest begins and the second ending at the end, which may overlap bytes
-// already done (they are written again with the same values). So nothing is
-// read or written outside what the scalar kernels read and write. Calls of
-// fewer than 8 bytes go to the scalar kernels, for which the vector set-up
-// would cost more than it saves.
+// The primitives of hex_bytes_driver.h on 16-byte blocks: the range tests
+// and additions of the scalar codecs on all lanes at once, no table. Halves
+// of 8 bytes are two 8-byte loads; halves of 4 bytes to encode come in
+// through core registers (a move into NEON, which nothing waits on the way
+// back), and decoding 4-byte halves stores one 32-bit lane each.
 #include "internal/neon.h"
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
+#include "zqconvert/hex_bytes_driver.h"
 #include "zqconvert/hex_kernels.h"
 
 namespace {
-
-// The fewest bytes (of binary data) for which the vector code runs.
-constexpr size_t min_vector_bytes = 8;
 
 inline uint8x16_t lanes(unsigned v) noexcept { return vdupq_n_u8(static_cast<uint8_t>(v)); }
 
@@ -37,6 +34,13 @@ inline uint8x16x2_t digits_of(uint8x16_t bytes) noexcept {
     return {{digit_of(vshrq_n_u8(bytes, 4)), digit_of(vandq_u8(bytes, lanes(0x0F)))}};
 }
 
+// The digits of each lane in text order: those of lanes 0 to 7 in val[0],
+// of lanes 8 to 15 in val[1].
+inline uint8x16x2_t text_of(uint8x16_t bytes) noexcept {
+    const uint8x16x2_t d = digits_of(bytes);
+    return vzipq_u8(d.val[0], d.val[1]);
+}
+
 // hex2nibble of each lane in its low four bits; the high four bits are left
 // over, to be shifted out or replaced when pairs are joined.
 inline uint8x16_t nibbles_of(uint8x16_t c) noexcept {
@@ -50,70 +54,92 @@ inline uint8x16_t nibbles_of(uint8x16_t c) noexcept {
     return vbslq_u8(is_letter, vaddq_u8(c, lanes(9)), vandq_u8(is_digit, c));
 }
 
-// The bytes of digit pairs whose first digits are the lanes of `first` and
-// second digits those of `second`.
-inline uint8x16_t join_pairs(uint8x16_t first, uint8x16_t second) noexcept {
-    return vsliq_n_u8(nibbles_of(second), nibbles_of(first), 4);
+// The same on eight lanes, for the 4-byte halves: D-register operations,
+// which Cortex-A8 and A9 issue at twice the rate of Q-register ones.
+inline uint8x8_t nibbles_of(uint8x8_t c) noexcept {
+    const uint8x8_t is_digit = vclt_u8(vsub_u8(c, vdup_n_u8('0')), vdup_n_u8(10));
+    const uint8x8_t is_letter =
+        vclt_u8(vsub_u8(vorr_u8(c, vdup_n_u8(0x20)), vdup_n_u8('a')), vdup_n_u8(6));
+    return vbsl_u8(is_letter, vadd_u8(c, vdup_n_u8(9)), vand_u8(is_digit, c));
 }
+
+// The bytes of the 16 digit pairs in the lanes of two registers of 16
+// characters each, in text order.
+inline uint8x16_t bytes_of(uint8x16_t first16, uint8x16_t second16) noexcept {
+    const uint8x16x2_t c = vuzpq_u8(first16, second16);
+    return vsliq_n_u8(nibbles_of(c.val[1]), nibbles_of(c.val[0]), 4);
+}
+
+inline uint8_t *out(char *dest) noexcept { return reinterpret_cast<uint8_t *>(dest); }
+inline const uint8_t *in(const char *src) noexcept {
+    return reinterpret_cast<const uint8_t *>(src);
+}
+
+// 16-byte blocks, halves down to 4 bytes; the scalar kernel below.
+#if defined(__aarch64__)
+constexpr bool scalar_test_first = false;
+#else
+constexpr bool scalar_test_first = true;
+#endif
+struct neon_codec : strutil::zqconvert::codec_shape<16, 4, 4, 0, scalar_test_first> {
+    static void encode_block(char *dest, const unsigned char *src) noexcept {
+        vst2q_u8(out(dest), digits_of(vld1q_u8(src)));
+    }
+
+    template <size_t half>
+    static void encode_halves(char *dest, const unsigned char *src, size_t a, size_t b) noexcept {
+        static_assert(half == 8 || half == 4);
+        if constexpr (half == 8) {
+            const uint8x16x2_t text = text_of(vcombine_u8(vld1_u8(src + a), vld1_u8(src + b)));
+            vst1q_u8(out(dest + 2 * a), text.val[0]);
+            vst1q_u8(out(dest + 2 * b), text.val[1]);
+        } else {
+            uint32_t x;
+            uint32_t y;
+            memcpy(&x, src + a, sizeof x);
+            memcpy(&y, src + b, sizeof y);
+            const uint8x8_t bytes = vcreate_u8(x | static_cast<uint64_t>(y) << 32);
+            const uint8x16_t text = text_of(vcombine_u8(bytes, bytes)).val[0];
+            vst1_u8(out(dest + 2 * a), vget_low_u8(text));
+            vst1_u8(out(dest + 2 * b), vget_high_u8(text));
+        }
+    }
+
+    static uint8x16_t decode_block(const char *src) noexcept {
+        const uint8x16x2_t c = vld2q_u8(in(src));
+        return vsliq_n_u8(nibbles_of(c.val[1]), nibbles_of(c.val[0]), 4);
+    }
+
+    static void store_block(unsigned char *dest, uint8x16_t bytes) noexcept {
+        vst1q_u8(dest, bytes);
+    }
+
+    template <size_t half>
+    static void decode_halves(unsigned char *dest, const char *src, size_t a, size_t b) noexcept {
+        static_assert(half == 8 || half == 4);
+        if constexpr (half == 8) {
+            const uint8x16_t bytes = bytes_of(vld1q_u8(in(src + 2 * a)), vld1q_u8(in(src + 2 * b)));
+            vst1_u8(dest + a, vget_low_u8(bytes));
+            vst1_u8(dest + b, vget_high_u8(bytes));
+        } else {
+            const uint8x8x2_t c = vuzp_u8(vld1_u8(in(src + 2 * a)), vld1_u8(in(src + 2 * b)));
+            // Bytes 0 to 3 from src + 2a, 4 to 7 from src + 2b; a 32-bit lane
+            // store with no alignment given takes any address.
+            const uint32x2_t bytes =
+                vreinterpret_u32_u8(vsli_n_u8(nibbles_of(c.val[1]), nibbles_of(c.val[0]), 4));
+            vst1_lane_u32(reinterpret_cast<uint32_t *>(dest + a), bytes, 0);
+            vst1_lane_u32(reinterpret_cast<uint32_t *>(dest + b), bytes, 1);
+        }
+    }
+};
 
 }  // namespace
 
-void strutil::zqconvert::neon::byte2hex(char *dest, const unsigned char *src,
-                                        size_t n) noexcept {
-    if (n < min_vector_bytes) return scalar::byte2hex(dest, src, n);
-    uint8_t *const out = reinterpret_cast<uint8_t *>(dest);
-    const unsigned char *from = src;
-    uint8_t *to = out;
-    const auto step = [&]() {
-        vst2q_u8(to, digits_of(vld1q_u8(from)));
-        from += 16;
-        to += 32;
-    };
-    const unsigned char *const end = src + n / 16 * 16;
-    while (from != end) step();
-    const size_t i = static_cast<size_t>(from - src);
-    if (i < n) {
-        // 8 bytes at `first` and the last 8: together they cover the rest.
-        const size_t last = n - 8;
-        const size_t first = i < last ? i : last;
-        const uint8x16x2_t d = digits_of(vcombine_u8(vld1_u8(src + first), vld1_u8(src + last)));
-        const uint8x16x2_t text = vzipq_u8(d.val[0], d.val[1]);
-        vst1q_u8(out + 2 * first, text.val[0]);
-        vst1q_u8(out + 2 * last, text.val[1]);
-    }
-    dest[2 * n] = '\0';
+void strutil::zqconvert::neon::byte2hex(char *dest, const unsigned char *src, size_t n) noexcept {
+    byte2hex_with<neon_codec>(dest, src, n);
 }
 
-// Every step reads all its characters before it writes, and no step writes
-// a byte that a later one reads, so decoding in place (dest == src) gives
-// the scalar kernel's bytes too.
 void strutil::zqconvert::neon::hex2byte(unsigned char *dest, const char *src,
                                         size_t count) noexcept {
-    if (count < min_vector_bytes) return scalar::hex2byte(dest, src, count);
-    const uint8_t *const in = reinterpret_cast<const uint8_t *>(src);
-    const uint8_t *from = in;
-    unsigned char *to = dest;
-    const auto step = [&]() {
-        const uint8x16x2_t c = vld2q_u8(from);
-        vst1q_u8(to, join_pairs(c.val[0], c.val[1]));
-        from += 32;
-        to += 16;
-    };
-    const unsigned char *const end = dest + count / 16 * 16;
-    while (to != end) step();
-    const size_t i = static_cast<size_t>(to - dest);
-    if (i < count) {
-        // The 16 characters of the 8 bytes at `first` and the last 16, both
-        // read before either half is written. Earlier steps wrote the bytes
-        // before i, and both start at i or later: at 2 * first, and at
-        // 2 * count - 16, which is count or more wherever there were earlier
-        // steps.
-        const size_t last = count - 8;
-        const size_t first = i < last ? i : last;
-        const uint8x16x2_t c = vuzpq_u8(vld1q_u8(in + 2 * first), vld1q_u8(in + 2 * last));
-        const uint8x16_t bytes = join_pairs(c.val[0], c.val[1]);
-        vst1_u8(dest + first, vget_low_u8(bytes));
-        vst1_u8(dest + last, vget_high_u8(bytes));
-    }
-    dest[count] = 0;
+    hex2byte_with<neon_codec>(dest, src, count);
 }
