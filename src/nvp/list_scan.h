@@ -1,0 +1,30 @@
+// The unchecked core of every parameter-list function, on every target:
+// one pass over a list that validates it and, when asked, finds the first
+// pair of a name. The exported functions make their contract checks and
+// then call it once. Nothing outside src/nvp uses it.
+#ifndef STRUTIL_NVP_LIST_SCAN_H
+#define STRUTIL_NVP_LIST_SCAN_H
+
+#include <stddef.h>
+
+namespace strutil::nvp {
+
+// The verdict on a list, and the value of the first pair with the name
+// asked for, read in place: `value` points into the list and holds
+// value_len bytes (1 to 100 in a valid list), followed there by `;`.
+// value is null when no name was asked for, when no pair has it, and
+// whenever the list is not valid.
+struct ListScan {
+    bool valid;
+    const char *value;
+    size_t value_len;
+};
+
+// Validates `paramlist` (not null), and looks up `name` (name_len bytes)
+// unless name is null. Reads the text up to its terminator and never
+// beyond it.
+ListScan scan_list(const char *paramlist, const char *name, size_t name_len) noexcept;
+
+}  // namespace strutil::nvp
+
+#endif  // STRUTIL_NVP_LIST_SCAN_H
