@@ -70,30 +70,42 @@ inline word load_tail(const char *p, size_t n, bool whole) noexcept {
     return false;
 }
 
-// The name looked up, if any: null once found, or when nothing is.
-struct Wanted {
+// A lookup during the scan: the name wanted, its length (beyond any name's
+// once found), and the value of its first pair. It stays in memory, read
+// only where a record's `=` is reached, so that the scan's own state keeps
+// the registers.
+struct Lookup {
     const char *name;
     size_t len;
+    const char *value;
 };
+
+constexpr size_t found_len = static_cast<size_t>(-1);
 
 // The reading of a body [text, end), whose last byte is `;`, as records:
 // a record's name runs to its first `=`, its value to the next `;`, and a
 // `<`, a `;` inside a name or an `=` inside a value changes nothing.
 // `from` is the byte before the part being read: a name lies 1 to 101
-// bytes from it to its `=`, a value 2 to 101 to its `;`.
-template <bool Lookup>
-ListScan read_records(const char *text, const char *end, Wanted wanted) noexcept {
-    constexpr ListScan invalid{false, nullptr, 0};
-    const char *value = nullptr;
+// bytes from it to its `=`, a value 2 to 101 to its `;`. True when every
+// record is well-formed.
+//
+// Kept out of line, and on a 64-byte boundary: inlined, its caller's state
+// takes the registers the loop needs (a tenth more instructions on ARM);
+// aligned, where its loop falls, and with it its speed on x86-64, does not
+// depend on the code linked before it.
+template <bool Looking>
+[[gnu::noinline, gnu::aligned(64)]] bool read_records(const char *text, const char *end,
+                                                      Lookup *look) noexcept {
     const char *from = text - 1;
     const words::Classifier classify;
-    const char *const whole_end = text + (end - text) / word_bytes * word_bytes;
-    const bool long_body = end - text >= static_cast<ptrdiff_t>(word_bytes);
+    const size_t body = static_cast<size_t>(end - text);
+    const char *const whole_end = text + body / word_bytes * word_bytes;
+    const bool long_body = body >= word_bytes;
     const char *p = text - word_bytes;  // the word being read
     word pending = 0;                   // its delimiters not yet visited
     unsigned int want = '=';            // the byte that ends the part being read
     for (;;) {
-        if (pending == 0) {
+        while (pending == 0) {
             p += word_bytes;
             word w;
             if (p < whole_end)
@@ -101,11 +113,10 @@ ListScan read_records(const char *text, const char *end, Wanted wanted) noexcept
             else if (p < end)
                 w = load_tail(p, static_cast<size_t>(end - p), long_body);
             else
-                break;
+                return from == end - 1;  // unless a name ran into the end
             const words::Classes c = classify(w);
-            if (c.odd != 0 && has_space(p, c.odd)) return invalid;
+            if (c.odd != 0 && has_space(p, c.odd)) return false;
             pending = c.delims;
-            continue;
         }
         const char *const at = p + internal::lowest_set_byte(pending);
         pending &= pending - 1;
@@ -113,37 +124,28 @@ ListScan read_records(const char *text, const char *end, Wanted wanted) noexcept
         const size_t part = static_cast<size_t>(at - from);
         if (want == '=') {
             const size_t name_len = part - 1;
-            if (name_len > max_len) return invalid;
+            if (name_len > max_len) return false;
             // Only the pair whose name is as long as the one wanted can
             // match: the record's own, or one after a `;` in its name.
-            if (Lookup && wanted.name != nullptr && name_len >= wanted.len) {
-                const char *pair = at - wanted.len;
-                if ((name_len == wanted.len || pair[-1] == ';') &&
-                    memcmp(pair, wanted.name, wanted.len) == 0) {
-                    value = at + 1;
-                    wanted.name = nullptr;  // the first pair decides
+            if (Looking && name_len >= look->len) {
+                const char *pair = at - look->len;
+                if ((name_len == look->len || pair[-1] == ';') &&
+                    memcmp(pair, look->name, look->len) == 0) {
+                    look->value = at + 1;
+                    look->len = found_len;  // the first pair decides
                 }
             }
         } else if (part - 2 > max_len - 1) {
-            return invalid;  // an empty value, or one too long
+            return false;  // an empty value, or one too long
         }
         from = at;
         want ^= '=' ^ ';';
     }
-    // The body's last `;` closes the last record, unless a name ran into
-    // the end of the body.
-    if (from != end - 1) return invalid;
-    if (value == nullptr) return {true, nullptr, 0};
-    return {true, value,
-            static_cast<size_t>(static_cast<const char *>(memchr(value, ';', max_len + 1)) -
-                                value)};
 }
 
 }  // namespace
 
-// On a 64-byte boundary, so that where its loop falls, and with it its
-// speed on x86-64, does not depend on the code linked before it.
-[[gnu::aligned(64)]] ListScan scan_list(const char *paramlist, const char *name,
+ListScan scan_list(const char *paramlist, const char *name,
                                         size_t name_len) noexcept {
     constexpr ListScan invalid{false, nullptr, 0};
     const size_t len = strlen(paramlist);
@@ -152,8 +154,17 @@ ListScan read_records(const char *text, const char *end, Wanted wanted) noexcept
     // Most lists end with their `;`, which is no white space.
     while (end > 1 && paramlist[end - 1] != ';' && is_space(paramlist[end - 1])) --end;
     if (paramlist[end - 1] != ';') return invalid;
-    if (name == nullptr) return read_records<false>(paramlist, paramlist + end, {nullptr, 0});
-    return read_records<true>(paramlist, paramlist + end, {name, name_len});
+    if (name == nullptr) {
+        if (!read_records<false>(paramlist, paramlist + end, nullptr)) return invalid;
+        return {true, nullptr, 0};
+    }
+    Lookup look{name, name_len, nullptr};
+    if (!read_records<true>(paramlist, paramlist + end, &look)) return invalid;
+    if (look.value == nullptr) return {true, nullptr, 0};
+    // The value ends at the `;` that closed its record, at most 100 bytes on.
+    const char *value_end = look.value;
+    while (*value_end != ';') ++value_end;
+    return {true, look.value, static_cast<size_t>(value_end - look.value)};
 }
 
 }  // namespace strutil::nvp

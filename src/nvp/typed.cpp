@@ -52,8 +52,8 @@ constexpr NumberType<double> kDouble{zq_isdouble,
 // The value of the first pair named `name`, NUL-terminated in `value`, a
 // buffer of NVP_BUFSIZE bytes, which every value of a valid list fits;
 // false when the name does not occur. The contract checks common to the
-// family are reported under `func`.
-bool find_value(const char *func, const char *paramlist, const char *name,
+// family are reported under `func`. Out of line: the ten members share it.
+[[gnu::noinline]] bool find_value(const char *func, const char *paramlist, const char *name,
                 char (&value)[NVP_BUFSIZE]) noexcept {
     STRUTIL_REQUIRE_IN(func, paramlist != nullptr, "paramlist != ((void *)0)");
     STRUTIL_REQUIRE_IN(func, name != nullptr, "name != ((void *)0)");
