@@ -129,7 +129,10 @@ template <bool Looking>
             // match: the record's own, or one after a `;` in its name.
             if (Looking && name_len >= look->len) {
                 const char *pair = at - look->len;
+                // Names that differ mostly differ in their last byte
+                // (param7, param8), which is looked at before the call.
                 if ((name_len == look->len || pair[-1] == ';') &&
+                    (look->len == 0 || pair[look->len - 1] == look->name[look->len - 1]) &&
                     memcmp(pair, look->name, look->len) == 0) {
                     look->value = at + 1;
                     look->len = found_len;  // the first pair decides
@@ -143,23 +146,31 @@ template <bool Looking>
     }
 }
 
+// The end of the body of `paramlist`: the byte after its last byte that is
+// not white space (the first byte is never skipped), or null when that byte
+// is not `;`.
+inline const char *body_end(const char *paramlist) noexcept {
+    const size_t len = strlen(paramlist);
+    if (len == 0) return nullptr;
+    const char *end = paramlist + len;
+    // Most lists end with their `;`, which is no white space.
+    while (end - 1 > paramlist && end[-1] != ';' && is_space(end[-1])) --end;
+    return end[-1] == ';' ? end : nullptr;
+}
+
 }  // namespace
 
-ListScan scan_list(const char *paramlist, const char *name,
-                                        size_t name_len) noexcept {
+bool list_valid(const char *paramlist) noexcept {
+    const char *const end = body_end(paramlist);
+    return end != nullptr && read_records<false>(paramlist, end, nullptr);
+}
+
+ListScan scan_list(const char *paramlist, const char *name, size_t name_len) noexcept {
     constexpr ListScan invalid{false, nullptr, 0};
-    const size_t len = strlen(paramlist);
-    if (len == 0) return invalid;
-    size_t end = len;
-    // Most lists end with their `;`, which is no white space.
-    while (end > 1 && paramlist[end - 1] != ';' && is_space(paramlist[end - 1])) --end;
-    if (paramlist[end - 1] != ';') return invalid;
-    if (name == nullptr) {
-        if (!read_records<false>(paramlist, paramlist + end, nullptr)) return invalid;
-        return {true, nullptr, 0};
-    }
+    const char *const end = body_end(paramlist);
+    if (end == nullptr) return invalid;
     Lookup look{name, name_len, nullptr};
-    if (!read_records<true>(paramlist, paramlist + end, &look)) return invalid;
+    if (!read_records<true>(paramlist, end, &look)) return invalid;
     if (look.value == nullptr) return {true, nullptr, 0};
     // The value ends at the `;` that closed its record, at most 100 bytes on.
     const char *value_end = look.value;

@@ -100,5 +100,5 @@ extern "C" size_t nvp_paramcount(const char *paramlist) noexcept {
 
 extern "C" bool nvp_valid_list(const char *paramlist) noexcept {
     STRUTIL_REQUIRE(paramlist != nullptr, "paramlist != ((void *)0)");
-    return strutil::nvp::scan_list(paramlist, nullptr, 0).valid;
+    return strutil::nvp::list_valid(paramlist);
 }
