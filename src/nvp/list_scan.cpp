@@ -70,6 +70,17 @@ inline word load_tail(const char *p, size_t n, bool whole) noexcept {
     return false;
 }
 
+// True when the n bytes at a and b are equal. Names that differ mostly
+// differ in their last byte (param7, param8), so it is compared first; the
+// names are short, so a loop costs less than a call.
+inline bool same_bytes(const char *a, const char *b, size_t n) noexcept {
+    if (n == 0) return true;
+    if (a[n - 1] != b[n - 1]) return false;
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // A lookup during the scan: the name wanted, its length (beyond any name's
 // once found), and the value of its first pair. It stays in memory, read
 // only where a record's `=` is reached, so that the scan's own state keeps
@@ -104,6 +115,7 @@ template <bool Looking>
     const char *p = text - word_bytes;  // the word being read
     word pending = 0;                   // its delimiters not yet visited
     unsigned int want = '=';            // the byte that ends the part being read
+    size_t wanted_len = Looking ? look->len : 0;
     for (;;) {
         while (pending == 0) {
             p += word_bytes;
@@ -127,15 +139,12 @@ template <bool Looking>
             if (name_len > max_len) return false;
             // Only the pair whose name is as long as the one wanted can
             // match: the record's own, or one after a `;` in its name.
-            if (Looking && name_len >= look->len) {
-                const char *pair = at - look->len;
-                // Names that differ mostly differ in their last byte
-                // (param7, param8), which is looked at before the call.
-                if ((name_len == look->len || pair[-1] == ';') &&
-                    (look->len == 0 || pair[look->len - 1] == look->name[look->len - 1]) &&
-                    memcmp(pair, look->name, look->len) == 0) {
+            if (Looking && name_len >= wanted_len) {
+                const char *pair = at - wanted_len;
+                if ((name_len == wanted_len || pair[-1] == ';') &&
+                    same_bytes(pair, look->name, wanted_len)) {
                     look->value = at + 1;
-                    look->len = found_len;  // the first pair decides
+                    wanted_len = found_len;  // the first pair decides
                 }
             }
         } else if (part - 2 > max_len - 1) {
