@@ -22,6 +22,11 @@
 // are graph characters, never white space in any locale (a locale's space
 // class shares no character with its graph class), so the word scan asks
 // isspace() only about the other bytes, and only when a word holds one.
+//
+// Nothing past the terminator is read, not even inside an aligned word:
+// the length comes first (strlen), and a body's last few bytes are read as
+// the word that ends with them, or byte by byte when the body is shorter
+// than a word. So the sanitizers and valgrind see only reads of the text.
 #include <string.h>
 
 #include "internal/bits.h"
