@@ -67,11 +67,11 @@ inline word load_tail(const char *p, size_t n, bool whole) noexcept {
     return w | (words::lanes('a') << (8 * n));
 }
 
-// True when a byte of the word at p that `odd` (its class mask) marks is
-// white space.
+// True when a byte of the word at p whose lane `odd` (its class mask)
+// marks is white space.
 [[gnu::noinline]] bool has_space(const char *p, word odd) noexcept {
-    for (; odd != 0; odd &= odd - 1)
-        if (is_space(p[internal::lowest_set_byte(odd)])) return true;
+    for (size_t i = 0; i < word_bytes; ++i, odd >>= 8)
+        if ((odd & 0xFF) != 0 && is_space(p[i])) return true;
     return false;
 }
 
@@ -125,12 +125,12 @@ template <bool Looking>
         while (pending == 0) {
             p += word_bytes;
             word w;
-            if (p < whole_end)
+            if (p < whole_end) [[likely]] {
                 memcpy(&w, p, sizeof w);
-            else if (p < end)
+            } else {
+                if (p >= end) return from == end - 1;  // unless a name ran into the end
                 w = load_tail(p, static_cast<size_t>(end - p), long_body);
-            else
-                return from == end - 1;  // unless a name ran into the end
+            }
             const words::Classes c = classify(w);
             if (c.odd != 0 && has_space(p, c.odd)) return false;
             pending = c.delims;

@@ -1,9 +1,9 @@
 // The list scanner's word primitives on 32-bit words: the 32-bit ARM
 // targets, with ARM's SIMD32 instructions, and a host build with
 // STRUTIL_WORD_BITS=32, with their portable twins (simd32.h). list_scan.cpp
-// takes them when the build's word is 32 bits. Each byte is a lane; each
-// class test is one per-lane subtraction whose borrows select 0x80 into
-// the lanes of the class.
+// takes them when the build's word is 32 bits. Each byte is a lane; the
+// tests are per-lane subtractions, plain and saturating, so that no lane
+// mask needs a select and the scan's loop keeps its constants in registers.
 #ifndef STRUTIL_NVP_LIST_WORD32_H
 #define STRUTIL_NVP_LIST_WORD32_H
 
@@ -17,24 +17,36 @@ using word = uint32_t;
 
 inline constexpr word lanes(unsigned int byte) noexcept { return internal::simd32::lanes(byte); }
 
-// The bytes of a word that the scanner must look at, as bit 7 of each lane.
+// Per lane, a - b, or 0 where b > a: uqsub8.
+inline word saturating_sub8(word a, word b) noexcept {
+#if STRUTIL_HAVE_SIMD32
+    return static_cast<word>(__uqsub8(a, b));
+#else
+    using namespace internal::simd32;
+    return pick_ge(a, b, sub8(a, b), 0);
+#endif
+}
+
+// The bytes of a word that the scanner must look at.
 struct Classes {
-    word delims;  // 0x3B to 0x3D: `;`, `<` and `=`
-    word odd;     // outside 0x21..0x7E: white space in some locale, or NUL
+    word delims;  // bit 0 of each lane that holds `;` or `=`
+    word odd;     // not 0 in each lane outside 0x21..0x7E: white space in
+                  // some locale, or NUL
 };
 
 class Classifier {
 public:
     Classes operator()(word w) const noexcept {
-        using namespace internal::simd32;
-        // b - c, modulo 256, is below n exactly for the n bytes from c up.
-        return {pick_ge(span_, sub8(w, semi_), high_, 0),
-                pick_ge(sub8(w, graph_), graph_span_, high_, 0)};
+        using internal::simd32::sub8;
+        // b - 0x3B is 0 for `;`, 1 for `<` and 2 for `=`; 3 less that,
+        // saturated, is odd for `;` and `=` only.
+        const word delims = saturating_sub8(three_, sub8(w, semi_)) & one_;
+        return {delims, saturating_sub8(graph_, w) | saturating_sub8(w, tilde_)};
     }
 
 private:
-    word semi_ = lanes(0x3B), span_ = lanes(2), high_ = lanes(0x80);
-    word graph_ = lanes(0x21), graph_span_ = lanes(0x5E);
+    word semi_ = lanes(0x3B), three_ = lanes(3), one_ = lanes(1);
+    word graph_ = lanes(0x21), tilde_ = lanes(0x7E);
 };
 
 }  // namespace strutil::nvp::word32

@@ -17,7 +17,7 @@ inline constexpr word lanes(unsigned int byte) noexcept { return byte * 0x010101
 
 // The bytes of a word that the scanner must look at, as bit 7 of each lane.
 struct Classes {
-    word delims;  // 0x3B to 0x3D: `;`, `<` and `=`
+    word delims;  // 0x3B to 0x3D: `;`, `<` and `=` (the scan skips `<`)
     word odd;     // outside 0x21..0x7E: white space in some locale, or NUL
 };
 
