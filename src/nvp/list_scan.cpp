@@ -98,9 +98,10 @@ struct Lookup {
 
 constexpr size_t found_len = static_cast<size_t>(-1);
 
-// The reading of a body [text, end), whose last byte is `;`, as records:
-// a record's name runs to its first `=`, its value to the next `;`, and a
-// `<`, a `;` inside a name or an `=` inside a value changes nothing.
+// The reading of a body, the `body` bytes at text, the last of them `;`, as
+// records: a record's name runs to its first `=`, its value to the next
+// `;`, and a `<`, a `;` inside a name or an `=` inside a value changes
+// nothing.
 // `from` is the byte before the part being read: a name lies 1 to 101
 // bytes from it to its `=`, a value 2 to 101 to its `;`. True when every
 // record is well-formed.
@@ -110,45 +111,47 @@ constexpr size_t found_len = static_cast<size_t>(-1);
 // aligned, where its loop falls, and with it its speed on x86-64, does not
 // depend on the code linked before it.
 template <bool Looking>
-[[gnu::noinline, gnu::aligned(64)]] bool read_records(const char *text, const char *end,
+[[gnu::noinline, gnu::aligned(64)]] bool read_records(const char *text, size_t body,
                                                       Lookup *look) noexcept {
-    const char *from = text - 1;
+    // Positions are offsets into the text, unsigned: the one before the
+    // first byte is the largest, and adding one to it gives 0.
+    constexpr size_t before_text = static_cast<size_t>(-1);
     const words::Classifier classify;
-    const size_t body = static_cast<size_t>(end - text);
-    const char *const whole_end = text + body / word_bytes * word_bytes;
+    const size_t whole = body - body % word_bytes;  // bytes in whole words
     const bool long_body = body >= word_bytes;
-    const char *p = text - word_bytes;  // the word being read
-    word pending = 0;                   // its delimiters not yet visited
-    unsigned int want = '=';            // the byte that ends the part being read
+    size_t from = before_text;
+    size_t off = before_text - (word_bytes - 1);  // of the word being read
+    word pending = 0;                             // its delimiters not yet visited
+    unsigned int want = '=';                      // the byte that ends the part being read
     size_t wanted_len = Looking ? look->len : 0;
     for (;;) {
         while (pending == 0) {
-            p += word_bytes;
+            off += word_bytes;
             word w;
-            if (p < whole_end) [[likely]] {
-                memcpy(&w, p, sizeof w);
+            if (off < whole) [[likely]] {
+                memcpy(&w, text + off, sizeof w);
             } else {
-                if (p >= end) return from == end - 1;  // unless a name ran into the end
-                w = load_tail(p, static_cast<size_t>(end - p), long_body);
+                if (off >= body) return from == body - 1;  // unless a name ran into the end
+                w = load_tail(text + off, body - off, long_body);
             }
             const words::Classes c = classify(w);
-            if (c.odd != 0 && has_space(p, c.odd)) return false;
+            if (c.odd != 0 && has_space(text + off, c.odd)) return false;
             pending = c.delims;
         }
-        const char *const at = p + internal::lowest_set_byte(pending);
+        const size_t at = off + internal::lowest_set_byte(pending);
         pending &= pending - 1;
-        if (static_cast<unsigned char>(*at) != want) continue;
-        const size_t part = static_cast<size_t>(at - from);
+        if (static_cast<unsigned char>(text[at]) != want) continue;
+        const size_t part = at - from;
         if (want == '=') {
             const size_t name_len = part - 1;
             if (name_len > max_len) return false;
             // Only the pair whose name is as long as the one wanted can
             // match: the record's own, or one after a `;` in its name.
             if (Looking && name_len >= wanted_len) {
-                const char *pair = at - wanted_len;
-                if ((name_len == wanted_len || pair[-1] == ';') &&
-                    same_bytes(pair, look->name, wanted_len)) {
-                    look->value = at + 1;
+                const size_t pair = at - wanted_len;
+                if ((name_len == wanted_len || text[pair - 1] == ';') &&
+                    same_bytes(text + pair, look->name, wanted_len)) {
+                    look->value = text + at + 1;
                     wanted_len = found_len;  // the first pair decides
                 }
             }
@@ -176,7 +179,8 @@ inline const char *body_end(const char *paramlist) noexcept {
 
 bool list_valid(const char *paramlist) noexcept {
     const char *const end = body_end(paramlist);
-    return end != nullptr && read_records<false>(paramlist, end, nullptr);
+    return end != nullptr &&
+           read_records<false>(paramlist, static_cast<size_t>(end - paramlist), nullptr);
 }
 
 ListScan scan_list(const char *paramlist, const char *name, size_t name_len) noexcept {
@@ -184,7 +188,8 @@ ListScan scan_list(const char *paramlist, const char *name, size_t name_len) noe
     const char *const end = body_end(paramlist);
     if (end == nullptr) return invalid;
     Lookup look{name, name_len, nullptr};
-    if (!read_records<true>(paramlist, end, &look)) return invalid;
+    if (!read_records<true>(paramlist, static_cast<size_t>(end - paramlist), &look))
+        return invalid;
     if (look.value == nullptr) return {true, nullptr, 0};
     // The value ends at the `;` that closed its record, at most 100 bytes on.
     const char *value_end = look.value;
