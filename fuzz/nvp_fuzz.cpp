@@ -3,7 +3,10 @@
 // every lookup of every name (and of one fuzzed name) agrees with the plain
 // lookup for any capacity, every found value has at most 100 bytes, the
 // typed accessors agree with the number checks on the found value, and the
-// list, unchanged, still validates.
+// list, unchanged, still validates. Each list is an exact-size copy, so the
+// sanitizers catch a read past its terminator.
+#include <errno.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +30,16 @@ void check_typed(const char *list, const char *name, bool found, const char *val
     FUZZ_CHECK(nvp_isulong(list, name) == (found && zq_isulong(value) == 1));
     FUZZ_CHECK(nvp_isdouble(list, name) == (found && zq_isdouble(value) == 1));
     if (!found) return;
+    // A conversion leaves errno as the number functions leave it.
+    if (zq_isdouble(value)) {
+        errno = 0;
+        (void)nvp_todouble(list, name);
+        const int got = errno;
+        errno = 0;
+        (void)zq_isdouble(value);
+        (void)zq_todouble(value);
+        FUZZ_CHECK(got == errno);
+    }
     if (zq_isint(value)) FUZZ_CHECK(nvp_toint(list, name) == zq_toint(value));
     if (zq_isuint(value)) FUZZ_CHECK(nvp_touint(list, name) == zq_touint(value));
     if (zq_islong(value)) FUZZ_CHECK(nvp_tolong(list, name) == zq_tolong(value));

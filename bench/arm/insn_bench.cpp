@@ -21,6 +21,7 @@
 #include "arm/insn_region.h"
 #include "common/iconv_peer.h"
 #include "common/inputs.h"
+#include "common/nvp_lists.h"
 #include "common/peers.h"
 #include "reference/nvp_one_pass.h"
 #include "strutil.h"
@@ -384,6 +385,77 @@ void number_cases() {
     short_number_case("todouble/short", "strtod", short_doubles, bare_strtod_value);
 }
 
+// The typed accessors and nvp_equals on a device's list (device_list, ten
+// pairs) and on ten times its pairs (100 pairs), each against its floor:
+// the lookup of the same name plus the number check (or the comparison) of
+// the value found, `find_check`. Lookups take the last group's names.
+template <typename Access, typename Floor>
+void accessor_case(const std::string &label, const std::string &list, const std::string &name,
+                   Access access, Floor floor) {
+    constexpr std::size_t calls = 20;
+    measure(label.c_str(), "strutil", calls, "call", [&] {
+        long sum = 0;
+        for (std::size_t k = 0; k < calls; ++k) sum += static_cast<long>(access(list.c_str(), name.c_str()));
+        asm volatile("" : : "r"(sum));
+    });
+    measure(label.c_str(), "find_check", calls, "call", [&] {
+        long sum = 0;
+        for (std::size_t k = 0; k < calls; ++k) sum += static_cast<long>(floor(list.c_str(), name.c_str()));
+        asm volatile("" : : "r"(sum));
+    });
+}
+
+template <int (*Check)(const char *)>
+[[gnu::noinline]] long find_check(const char *l, const char *name) {
+    char value[NVP_BUFSIZE];
+    if (!nvp_find(l, name, value, sizeof value)) fail("a device list lacks a name");
+    return Check(value);
+}
+[[gnu::noinline]] long find_compare(const char *l, const char *name) {
+    char value[NVP_BUFSIZE];
+    if (!nvp_find(l, name, value, sizeof value)) fail("a device list lacks a name");
+    return std::strcmp(value, "mV") == 0;
+}
+
+void device_list_cases() {
+    for (int groups : {0, 10}) {
+        const std::string list = groups == 0 ? std::string(device_list) : device_list_times(groups);
+        const std::string size = groups == 0 ? "/10" : "/100";
+        const std::string id = device_name("id", groups), scale = device_name("scale", groups),
+                          unit = device_name("unit", groups);
+        constexpr std::size_t calls = 20;
+        char value[NVP_BUFSIZE];
+        auto expect = [](bool ok) { if (!ok) fail("a device list result differs"); };
+        measure(("nvp_valid_list" + size).c_str(), "strutil", calls * list.size(), "byte", [&] {
+            for (std::size_t k = 0; k < calls; ++k) expect(nvp_valid_list(list.c_str()));
+        });
+        measure(("nvp_valid_list" + size).c_str(), "one_pass", calls * list.size(), "byte", [&] {
+            for (std::size_t k = 0; k < calls; ++k) expect(peer_valid_list(list.c_str()));
+        });
+        measure(("nvp_find" + size).c_str(), "strutil", calls * list.size(), "byte", [&] {
+            for (std::size_t k = 0; k < calls; ++k)
+                expect(nvp_find(list.c_str(), id.c_str(), value, sizeof value));
+        });
+        measure(("nvp_find" + size).c_str(), "one_pass", calls * list.size(), "byte", [&] {
+            for (std::size_t k = 0; k < calls; ++k)
+                expect(peer_find(list.c_str(), id.c_str(), value, sizeof value));
+        });
+        accessor_case("nvp_isint" + size, list, id, nvp_isint, find_check<zq_isint>);
+        accessor_case("nvp_toint" + size, list, id, nvp_toint, find_check<zq_isint>);
+        accessor_case("nvp_isuint" + size, list, id, nvp_isuint, find_check<zq_isuint>);
+        accessor_case("nvp_touint" + size, list, id, nvp_touint, find_check<zq_isuint>);
+        accessor_case("nvp_islong" + size, list, id, nvp_islong, find_check<zq_islong>);
+        accessor_case("nvp_tolong" + size, list, id, nvp_tolong, find_check<zq_islong>);
+        accessor_case("nvp_isulong" + size, list, id, nvp_isulong, find_check<zq_isulong>);
+        accessor_case("nvp_toulong" + size, list, id, nvp_toulong, find_check<zq_isulong>);
+        accessor_case("nvp_isdouble" + size, list, scale, nvp_isdouble, find_check<zq_isdouble>);
+        accessor_case("nvp_todouble" + size, list, scale, nvp_todouble, find_check<zq_isdouble>);
+        accessor_case("nvp_equals" + size, list, unit,
+                      [](const char *l, const char *n) { return nvp_equals(l, n, "mV"); },
+                      find_compare);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -396,6 +468,7 @@ int main() {
     hex_cases();
     hex_length_cases();
     nvp_cases();
+    device_list_cases();
     number_cases();
     return 0;
 }

@@ -1,5 +1,6 @@
-// The parameter-list scanner shared by every nvp_ function, on every
-// target. Nothing outside src/nvp uses it.
+// The reader of one pair by its number, on every target: the plain
+// definition of a pair, kept beside the one-pass core (list_scan.h) that
+// the exported functions use. Nothing outside src/nvp uses it.
 #ifndef STRUTIL_NVP_PAIR_SCANNER_H
 #define STRUTIL_NVP_PAIR_SCANNER_H
 
@@ -32,16 +33,9 @@ struct PairView {
 
 // Reads the pair that starts at `start` under the given capacities, which
 // count the terminator a copy would need. Reads at most namesize + valuesize
-// + 2 bytes, so a walk over all pairs of a text is linear in its length.
+// + 2 bytes.
 PairView read_pair(const char *start, size_t namesize,
                    size_t valuesize) noexcept;
-
-// Calls visit(view) for the pairs of `paramlist` in order, reading each with
-// capacity NVP_BUFSIZE for name and value, until visit returns false or the
-// pairs run out. Each pair start is found from the previous one, so the whole
-// walk is one pass. Returns false when visit stopped it.
-template <typename Visit>
-bool for_each_pair(const char *paramlist, Visit visit) noexcept;
 
 // Reads pair `idx` into name and value buffers of the given capacities.
 // True when the pair is well-formed under them; name and value are then
@@ -51,7 +45,5 @@ bool nvp_get_param(const char *paramlist, size_t idx, char *name,
                    size_t namesize, char *value, size_t valuesize) noexcept;
 
 }  // namespace strutil::nvp
-
-#include "nvp/pair_scanner_inl.h"
 
 #endif  // STRUTIL_NVP_PAIR_SCANNER_H

@@ -1,9 +1,11 @@
 // The parameter-list scanner, on every target: the reader of one pair
-// (nvp_get_param, pair_scanner.h), nvp_paramcount and nvp_valid_list.
+// (nvp_get_param, pair_scanner.h), nvp_paramcount, and nvp_valid_list over
+// the one-pass core (list_scan.h).
 #include <string.h>
 
 #include "internal/contract.h"
 #include "internal/ctype.h"
+#include "nvp/list_scan.h"
 #include "nvp/pair_scanner.h"
 #include "strutil/nvp.h"
 
@@ -87,9 +89,6 @@ bool nvp_get_param(const char *paramlist, size_t idx, char *name,
 
 }  // namespace strutil::nvp
 
-using strutil::nvp::PairStatus;
-using strutil::nvp::PairView;
-
 extern "C" size_t nvp_paramcount(const char *paramlist) noexcept {
     STRUTIL_REQUIRE(paramlist != nullptr, "paramlist != ((void *)0)");
     size_t count = 0;
@@ -99,20 +98,7 @@ extern "C" size_t nvp_paramcount(const char *paramlist) noexcept {
     return count;
 }
 
-// Validation and lookup (nvp_find) start on a 64-byte boundary, so that
-// where their scanning loops fall, and with it their speed on x86-64 (swings
-// of 15 % to 20 % were measured), does not depend on the size of the code
-// and tables linked before them.
-extern "C" [[gnu::aligned(64)]] bool nvp_valid_list(const char *paramlist) noexcept {
+extern "C" bool nvp_valid_list(const char *paramlist) noexcept {
     STRUTIL_REQUIRE(paramlist != nullptr, "paramlist != ((void *)0)");
-    if (strchr(paramlist, ';') == nullptr) return false;
-
-    bool all_ok = strutil::nvp::for_each_pair(
-        paramlist, [](const PairView &v) { return v.status == PairStatus::ok; });
-    if (!all_ok) return false;
-
-    // Only white space may follow the last `;`.
-    const char *tail = strrchr(paramlist, ';') + 1;
-    while (*tail != '\0' && strutil::internal::is_space(*tail)) ++tail;
-    return *tail == '\0';
+    return strutil::nvp::list_valid(paramlist);
 }

@@ -1,11 +1,13 @@
 // Typed parameter access, on every target: nvp_isint .. nvp_isdouble and
-// nvp_toint .. nvp_todouble, the value of a named pair handed to the
-// number checks and conversions of the zq_ group.
-#include <stdlib.h>
+// nvp_toint .. nvp_todouble. Each makes its contract checks, validates the
+// list and finds the name in one pass of the core (list_scan.h), and hands
+// the value found to the number checks and conversions of the zq_ group.
+#include <string.h>
 
 #include "internal/contract.h"
-#include "strutil/nvp.h"
+#include "nvp/list_scan.h"
 #include "strutil/number.h"
+#include "strutil/nvp.h"
 
 // The ten typed accessors are one family: each member is a row of the table
 // below, and the two templates do the work for every row. The number rules
@@ -13,55 +15,74 @@
 
 namespace {
 
+using strutil::nvp::ListScan;
+
+// A number type's reading of a value text: `check` is its zq_isT, the
+// verdict of the checks; `read` decides and converts in one call, with
+// zq_isT's verdict and zq_toT's value and errno.
 template <typename T>
 struct NumberType {
-    int (*check)(const char *) noexcept;             // zq_isT
-    T (*convert)(const char *) noexcept;             // zq_toT
-    bool (*is)(const char *, const char *) noexcept; // nvp_isT
-    const char *is_text;                             // its contract text
+    int (*check)(const char *) noexcept;
+    bool (*read)(const char *, T *) noexcept;
+    const char *is_text;  // the conversion's contract text
 };
 
-constexpr NumberType<int> kInt{zq_isint, zq_toint, nvp_isint,
+// The one place where each type's value text is checked and converted.
+template <typename T, int (*Check)(const char *) noexcept, T (*Convert)(const char *) noexcept>
+bool check_and_convert(const char *text, T *out) noexcept {
+    if (Check(text) == 0) return false;
+    *out = Convert(text);
+    return true;
+}
+
+constexpr NumberType<int> kInt{zq_isint, check_and_convert<int, zq_isint, zq_toint>,
                                "nvp_isint(paramlist, name)"};
-constexpr NumberType<unsigned int> kUInt{zq_isuint, zq_touint, nvp_isuint,
-                                         "nvp_isuint(paramlist, name)"};
-constexpr NumberType<long> kLong{zq_islong, zq_tolong, nvp_islong,
+constexpr NumberType<unsigned int> kUInt{
+    zq_isuint, check_and_convert<unsigned int, zq_isuint, zq_touint>,
+    "nvp_isuint(paramlist, name)"};
+constexpr NumberType<long> kLong{zq_islong, check_and_convert<long, zq_islong, zq_tolong>,
                                  "nvp_islong(paramlist, name)"};
-constexpr NumberType<unsigned long> kULong{zq_isulong, zq_toulong, nvp_isulong,
-                                           "nvp_isulong(paramlist, name)"};
-constexpr NumberType<double> kDouble{zq_isdouble, zq_todouble, nvp_isdouble,
+constexpr NumberType<unsigned long> kULong{
+    zq_isulong, check_and_convert<unsigned long, zq_isulong, zq_toulong>,
+    "nvp_isulong(paramlist, name)"};
+constexpr NumberType<double> kDouble{zq_isdouble,
+                                     check_and_convert<double, zq_isdouble, zq_todouble>,
                                      "nvp_isdouble(paramlist, name)"};
 
-void require_list(const char *func, const char *paramlist,
-                  const char *name) noexcept {
+// The value of the first pair named `name`, NUL-terminated in `value`, a
+// buffer of NVP_BUFSIZE bytes, which every value of a valid list fits;
+// false when the name does not occur. The contract checks common to the
+// family are reported under `func`. Out of line: the ten members share it.
+[[gnu::noinline]] bool find_value(const char *func, const char *paramlist, const char *name,
+                char (&value)[NVP_BUFSIZE]) noexcept {
     STRUTIL_REQUIRE_IN(func, paramlist != nullptr, "paramlist != ((void *)0)");
     STRUTIL_REQUIRE_IN(func, name != nullptr, "name != ((void *)0)");
-    STRUTIL_REQUIRE_IN(func, nvp_valid_list(paramlist),
-                       "nvp_valid_list(paramlist)");
+    const ListScan s = strutil::nvp::scan_list(paramlist, name, strlen(name));
+    STRUTIL_REQUIRE_IN(func, s.valid, "nvp_valid_list(paramlist)");
+    if (s.value == nullptr) return false;
+    memcpy(value, s.value, s.value_len);
+    value[s.value_len] = '\0';
+    return true;
 }
 
 // nvp_isT, reported as `func`.
 template <typename T>
-bool is_number(const char *func, const NumberType<T> &type,
-               const char *paramlist, const char *name) noexcept {
-    require_list(func, paramlist, name);
-    // NVP_BUFSIZE holds every value of a valid list, so false means only
-    // that the name does not occur.
+bool is_number(const char *func, const NumberType<T> &type, const char *paramlist,
+               const char *name) noexcept {
     char value[NVP_BUFSIZE];
-    if (!nvp_find(paramlist, name, value, sizeof value)) return false;
-    return type.check(value) != 0;
+    return find_value(func, paramlist, name, value) && type.check(value) != 0;
 }
 
-// nvp_toT, reported as `func`.
+// nvp_toT, reported as `func`: the name must occur and its value pass
+// zq_isT, as nvp_isT would say.
 template <typename T>
-T to_number(const char *func, const NumberType<T> &type,
-            const char *paramlist, const char *name) noexcept {
-    require_list(func, paramlist, name);
-    STRUTIL_REQUIRE_IN(func, type.is(paramlist, name), type.is_text);
+T to_number(const char *func, const NumberType<T> &type, const char *paramlist,
+            const char *name) noexcept {
     char value[NVP_BUFSIZE];
-    // Fails only if the list changed under us since the check above.
-    if (!nvp_find(paramlist, name, value, sizeof value)) abort();
-    return type.convert(value);
+    T result{};
+    const bool ok = find_value(func, paramlist, name, value) && type.read(value, &result);
+    STRUTIL_REQUIRE_IN(func, ok, type.is_text);
+    return result;
 }
 
 }  // namespace
@@ -85,18 +106,15 @@ extern "C" bool nvp_isdouble(const char *paramlist, const char *name) noexcept {
 extern "C" int nvp_toint(const char *paramlist, const char *name) noexcept {
     return to_number(__func__, kInt, paramlist, name);
 }
-extern "C" unsigned int nvp_touint(const char *paramlist,
-                                   const char *name) noexcept {
+extern "C" unsigned int nvp_touint(const char *paramlist, const char *name) noexcept {
     return to_number(__func__, kUInt, paramlist, name);
 }
 extern "C" long nvp_tolong(const char *paramlist, const char *name) noexcept {
     return to_number(__func__, kLong, paramlist, name);
 }
-extern "C" unsigned long nvp_toulong(const char *paramlist,
-                                     const char *name) noexcept {
+extern "C" unsigned long nvp_toulong(const char *paramlist, const char *name) noexcept {
     return to_number(__func__, kULong, paramlist, name);
 }
-extern "C" double nvp_todouble(const char *paramlist,
-                               const char *name) noexcept {
+extern "C" double nvp_todouble(const char *paramlist, const char *name) noexcept {
     return to_number(__func__, kDouble, paramlist, name);
 }
