@@ -1,32 +1,23 @@
-// The AVX2 kernel of zqclib_UCS2toUTF8: x86-64 CPUs that report AVX2,
-// chosen at run time; built unless STRUTIL_AVX2 is off, and compiled for
-// AVX2 (so SSSE3's byte shuffle is there). Inputs too short to pay for the
-// vector set-up, and the last few units of a call unless they are ASCII, go
-// to the scalar kernel, which this kernel matches byte for byte.
+// The AVX2 primitives of zqclib_UCS2toUTF8, under the one loop of
+// ucs2_to_utf8_driver.h: x86-64 CPUs that report AVX2, chosen at run time;
+// built unless STRUTIL_AVX2 is off, and compiled for AVX2 (so SSSE3's byte
+// shuffle is there).
 #include <immintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
+#include "unicode/ucs2_to_utf8_driver.h"
 
 namespace {
 
-// Units taken by one step of the vector loop: one 32-byte load.
-constexpr size_t block_units = 16;
+using strutil::unicode::encode_block_units;
+using strutil::unicode::encode_blocks;
 
-// A step may leave up to this many junk bytes after the bytes it wrote: the
-// tail of a group's 16-byte store beyond the group's own bytes, which are
-// at least 4. Steps run only while this many units follow the step and
-// their longest forms fit after it, so later units are sure to overwrite
-// the junk.
+// A block's `put` may leave up to this many junk bytes after the bytes it
+// wrote: the tail of a group's 16-byte store beyond the group's own bytes,
+// which are at least 4.
 constexpr size_t max_junk = 12;
-
-// Units of input, and units' worth of three bytes of room, that a round of
-// steps keeps in reserve (see encode_long).
-constexpr size_t reserve_units = block_units + max_junk;
-
-// Below this many units the scalar kernel does the whole call.
-constexpr size_t min_vector_units = reserve_units + 1;
 
 constexpr size_t entry_bytes = 16;
 
@@ -101,10 +92,6 @@ inline __m128i load16(const unsigned char *p) noexcept {
 
 inline void store16(unsigned char *p, __m128i v) noexcept {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
-}
-
-inline __m256i load_block(const uint16_t *p) noexcept {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
 // Writes the 16 units of a block as ASCII bytes.
@@ -189,87 +176,78 @@ inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcep
     return static_cast<size_t>(q - start);
 }
 
-// The kernel past the check for short inputs, out of line so that a short
-// call reaches the scalar kernel without this one's set-up.
-//
-// Units are written whole or not at all, and the first one that does not fit
-// ends the call, as in the scalar kernel: the vector code only ever writes
-// units that fit, and the scalar kernel writes the rest.
-//
-// The main loop runs in rounds. A round takes the units left or the room
-// left over three, whichever is less, keeps reserve_units of them back, and
-// runs steps while it has not passed the others: so a step starts with at
-// least a block and max_junk units after it, and room for all of them at
-// three bytes each. A step reads a block of 16 units and writes them: all
-// at once when they are ASCII; else through the tables, eight at a time
-// when all are below 0x800, four at a time otherwise. The ASCII step writes
-// no junk past its bytes; the others may leave up to max_junk bytes, which
-// the max_junk units that surely fit after them overwrite, so no byte at or
-// past the final count is ever changed. After the rounds, ASCII blocks that
-// fit are still written whole, an ASCII tail shorter than a block by a
-// block ending at the last unit, and anything else by the scalar kernel.
-[[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
-                                     size_t destsize, size_t *consumed) noexcept {
-    const uint16_t *p = src;
-    const uint16_t *const src_end = src + srclen;
-    unsigned char *q = dest;
-    unsigned char *const dest_end = dest + destsize;
-    const Constants c = {_mm256_set1_epi16(static_cast<short>(0xFF80)),
-                         _mm256_set1_epi16(static_cast<short>(0xF800)),
-                         _mm256_set1_epi16(0x003F),
-                         _mm256_set1_epi16(0x0080),
-                         _mm256_set1_epi16(0x00C0),
-                         _mm256_set1_epi16(0x00E0)};
-    for (;;) {
-        const size_t left = static_cast<size_t>(src_end - p);
-        const size_t room = static_cast<size_t>(dest_end - q) / 3;
-        const size_t fit = left < room ? left : room;
-        if (fit <= reserve_units) break;
-        const uint16_t *const end = p + (fit - reserve_units);
-        while (p < end) {
-            const __m256i u = load_block(p);
-            if (_mm256_testz_si256(u, c.above_ascii)) {
-                put_ascii_block(q, u);
-                q += block_units;
-            } else {
-                q += put_block(q, u, c);
-            }
-            p += block_units;
-        }
-    }
-    while (src_end - p >= static_cast<ptrdiff_t>(block_units) &&
-           dest_end - q >= static_cast<ptrdiff_t>(block_units)) {
-        const __m256i u = load_block(p);
-        if (!_mm256_testz_si256(u, c.above_ascii)) break;
-        put_ascii_block(q, u);
-        p += block_units;
-        q += block_units;
-    }
-    // Fewer than a block left: when the last 16 units are ASCII, so were the
-    // ones before the rest, written one byte each, so a block ending at the
-    // last unit writes their bytes again unchanged and the rest after them.
-    const size_t rest = static_cast<size_t>(src_end - p);
-    if (rest > 0 && rest < block_units && static_cast<size_t>(dest_end - q) >= rest) {
-        const __m256i u = load_block(src_end - block_units);
-        if (_mm256_testz_si256(u, c.above_ascii)) {
-            put_ascii_block(q + rest - block_units, u);
-            *consumed = srclen;
-            return static_cast<size_t>(q - dest) + rest;
-        }
-    }
-    size_t tail_consumed = 0;
-    const size_t tail = strutil::unicode::scalar::ucs2_to_utf8(
-        p, static_cast<size_t>(src_end - p), q, static_cast<size_t>(dest_end - q), &tail_consumed);
-    *consumed = static_cast<size_t>(p - src) + tail_consumed;
-    return static_cast<size_t>(q - dest) + tail;
+// Byte i of a load from at + s, for 0 <= s <= 16: 0xFF (a shuffle index
+// that gives zero) while s + i < 16, then s + i - 16; the shuffle that
+// moves the first bytes of a vector to its end behind zeros.
+alignas(16) constexpr unsigned char to_end[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15};
+
+// 2 * skip zero bytes, then all ones, in a load from at + 32 - 2 * skip.
+alignas(32) constexpr unsigned char keep_from[64] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+inline __m128i load8(const unsigned char *p) noexcept {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
 }
+
+// The primitives of ucs2_to_utf8_driver.h: a block is one vector of 16
+// units.
+struct Avx2 {
+    using block = __m256i;
+    static constexpr size_t max_junk = ::max_junk;
+    static constexpr size_t short_units = 4;
+
+    Constants c = {_mm256_set1_epi16(static_cast<short>(0xFF80)),
+                   _mm256_set1_epi16(static_cast<short>(0xF800)),
+                   _mm256_set1_epi16(0x003F),
+                   _mm256_set1_epi16(0x0080),
+                   _mm256_set1_epi16(0x00C0),
+                   _mm256_set1_epi16(0x00E0)};
+
+    static block load(const uint16_t *p) noexcept {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    }
+
+    // The n units' 2n bytes end the 32 bytes: the lower half is shuffled
+    // from a load at p, the upper one a load ending at the last unit.
+    static block load_short(const uint16_t *p, size_t n) noexcept {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(p);
+        if (n >= 8) {
+            const __m128i lower = _mm_shuffle_epi8(load16(bytes), load16(to_end + 2 * n - 16));
+            return _mm256_set_m128i(load16(bytes + 2 * n - 16), lower);
+        }
+        const __m128i lead = _mm_shuffle_epi8(load8(bytes), load8(to_end + 2 * n));
+        return _mm256_set_m128i(_mm_unpacklo_epi64(lead, load8(bytes + 2 * n - 8)),
+                                _mm_setzero_si128());
+    }
+
+    static block zero_front(block b, size_t skip) noexcept {
+        return _mm256_and_si256(
+            b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(keep_from + 32 - 2 * skip)));
+    }
+
+    bool ascii(const block &b) const noexcept { return _mm256_testz_si256(b, c.above_ascii); }
+
+    static void put_ascii(unsigned char *q, const block &b) noexcept { put_ascii_block(q, b); }
+
+    size_t put(unsigned char *q, const block &b) const noexcept { return put_block(q, b, c); }
+
+    static void copy16(unsigned char *q, const unsigned char *s) noexcept {
+        store16(q, load16(s));
+    }
+    static void copy8(unsigned char *q, const unsigned char *s) noexcept {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(q), load8(s));
+    }
+};
 
 }  // namespace
 
 size_t strutil::unicode::avx2::ucs2_to_utf8(const uint16_t *src, size_t srclen,
                                           unsigned char *dest, size_t destsize,
                                           size_t *consumed) noexcept {
-    if (srclen < min_vector_units)
-        return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
-    return encode_long(src, srclen, dest, destsize, consumed);
+    return encode_blocks<Avx2>(src, srclen, dest, destsize, consumed);
 }

@@ -1,0 +1,182 @@
+// The one algorithm of the vector kernels of zqclib_UCS2toUTF8: its loop,
+// its handling of short inputs, tails and cut rooms, and the proof that it
+// writes what the scalar kernel writes. Included by each instruction set's
+// file (src/unicode/neon/, src/unicode/x86/) and compiled there for that
+// instruction set, so it lives in an unnamed namespace and every kernel has
+// its own copy; the file supplies only the primitives on blocks of units.
+#ifndef STRUTIL_UNICODE_UCS2_TO_UTF8_DRIVER_H
+#define STRUTIL_UNICODE_UCS2_TO_UTF8_DRIVER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "unicode/ucs2_units.h"
+
+namespace strutil::unicode {
+namespace {
+
+// Units in a block, the unit of work of every primitive.
+inline constexpr size_t encode_block_units = 16;
+
+// The most bytes a block's units take, three each.
+inline constexpr size_t encode_block_bytes = 3 * encode_block_units;
+
+// The primitives that an instruction set gives the driver, as the members
+// of a type `Isa` built once per call (it holds the vector constants):
+//
+//   Isa::block                     16 units in vector registers
+//   Isa::max_junk                  the most junk bytes `put` leaves after
+//                                  the bytes of its units
+//   Isa::short_units               the fewest units `load_short` takes;
+//                                  encode_block_units if it has none
+//   load(p)                        the 16 units at p
+//   load_short(p, n)               for short_units <= n < 16, the n units
+//                                  at p in the last n lanes and zero units
+//                                  before them; reads only those n units
+//   zero_front(b, skip)            b with its first skip units made zero
+//   ascii(b)                       whether all 16 units are below 0x80
+//   put_ascii(q, b)                the 16 bytes of an ASCII block at q
+//   put(q, b)                      the encodings of the 16 units at q, in
+//                                  order; returns their length, and may
+//                                  change up to max_junk bytes after them
+//   copy16(q, s), copy8(q, s)      16 or 8 bytes from s to q
+template <typename Isa>
+inline void copy_short(const Isa &isa, unsigned char *q, const unsigned char *s,
+                       size_t n) noexcept {
+    if (n >= 16) {
+        for (size_t k = 0; k + 16 < n; k += 16) isa.copy16(q + k, s + k);
+        isa.copy16(q + n - 16, s + n - 16);
+    } else if (n >= 8) {
+        isa.copy8(q, s);
+        isa.copy8(q + n - 8, s + n - 8);
+    } else {
+        for (size_t k = 0; k < n; ++k) q[k] = s[k];
+    }
+}
+
+inline size_t unit_bytes(uint32_t u) noexcept {
+    return 1 + static_cast<size_t>(u >= 0x80) + static_cast<size_t>(u >= 0x800);
+}
+
+// Encodes the srclen units at src into the destsize bytes at dest exactly as
+// the scalar kernel does: the same result, the same *consumed, the same
+// bytes, and no byte changed at or past the result.
+//
+// A unit is written whole or not at all, and the first one that does not fit
+// ends the call. Every store below keeps to that:
+//
+// The main loop runs in rounds. A round takes the units left or the room
+// left over three, whichever is less, keeps reserve units back (a block and
+// max_junk more), and runs steps while it has not passed the others: so a
+// step starts with at least a block and max_junk units after it, and room
+// for all of them at three bytes each. A step writes a block: all at once
+// when it is ASCII, else by `put`, whose junk bytes lie within the room of
+// the max_junk units that surely come after it and are overwritten by them.
+// The next round starts where the last step ended, so in the end no junk is
+// left.
+//
+// What the rounds leave (fewer than reserve units, or a room too small for
+// a round) goes a block at a time: the next 16 units; fewer at the end of a
+// text of 16 units or more, as the block that ends at its last unit with
+// the units before them made zero; at the start of a shorter text, as a
+// block from load_short. A zero unit takes one byte, so the block's own
+// units take the bytes from its skip count on. An ASCII block with room
+// for it is stored in place (a block ending at the last unit rewrites the
+// bytes of the ASCII units before them unchanged). Any other is put in a
+// staging buffer and copied: all of it when it fits, else the bytes of the
+// whole units that fit, which ends the call. Texts shorter than
+// short_units go a unit at a time.
+template <typename Isa>
+inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *dest,
+                            size_t destsize, size_t *consumed) noexcept {
+    constexpr size_t block = encode_block_units;
+    constexpr size_t reserve = block + Isa::max_junk;
+    const uint16_t *p = src;
+    const uint16_t *const src_end = src + srclen;
+    unsigned char *q = dest;
+    unsigned char *const dest_end = dest + destsize;
+
+    if (srclen < Isa::short_units) {
+        for (; p < src_end; ++p) {
+            const uint32_t u = *p;
+            if (static_cast<size_t>(dest_end - q) < unit_bytes(u)) break;
+            q += encode::put_unit(q, u);
+        }
+        *consumed = static_cast<size_t>(p - src);
+        return static_cast<size_t>(q - dest);
+    }
+
+    const Isa isa;
+    for (;;) {
+        const size_t left = static_cast<size_t>(src_end - p);
+        const size_t room = static_cast<size_t>(dest_end - q) / 3;
+        const size_t fit = left < room ? left : room;
+        if (fit <= reserve) break;
+        const uint16_t *const end = p + (fit - reserve);
+        while (p < end) {
+            const typename Isa::block b = isa.load(p);
+            if (isa.ascii(b)) {
+                isa.put_ascii(q, b);
+                q += block;
+            } else {
+                q += isa.put(q, b);
+            }
+            p += block;
+        }
+    }
+
+    for (;;) {
+        const size_t left = static_cast<size_t>(src_end - p);
+        const size_t room = static_cast<size_t>(dest_end - q);
+        if (left == 0 || room == 0) break;
+        const size_t take = left < block ? left : block;
+        const size_t skip = block - take;
+        const bool whole_text_block = srclen >= block;
+        typename Isa::block b;
+        if (left >= block) {
+            b = isa.load(p);
+        } else if (whole_text_block) {
+            b = isa.load(src_end - block);
+        } else if constexpr (Isa::short_units < block) {
+            b = isa.load_short(p, left);
+        } else {
+            __builtin_unreachable();  // shorter texts went a unit at a time
+        }
+        const bool ascii = isa.ascii(b);
+        if (ascii && room >= take && whole_text_block) {
+            isa.put_ascii(q - skip, b);
+            p += take;
+            q += take;
+            continue;
+        }
+        alignas(16) unsigned char staged[encode_block_bytes + Isa::max_junk];
+        size_t bytes;
+        if (ascii) {
+            isa.put_ascii(staged, b);
+            bytes = block - skip;
+        } else {
+            if (skip != 0 && whole_text_block) b = isa.zero_front(b, skip);
+            bytes = isa.put(staged, b) - skip;
+        }
+        if (bytes <= room) {
+            copy_short(isa, q, staged + skip, bytes);
+            p += take;
+            q += bytes;
+            continue;
+        }
+        size_t units = 0;
+        size_t fitting = 0;
+        while (fitting + unit_bytes(p[units]) <= room) fitting += unit_bytes(p[units++]);
+        copy_short(isa, q, staged + skip, fitting);
+        p += units;
+        q += fitting;
+        break;
+    }
+    *consumed = static_cast<size_t>(p - src);
+    return static_cast<size_t>(q - dest);
+}
+
+}  // namespace
+}  // namespace strutil::unicode
+
+#endif  // STRUTIL_UNICODE_UCS2_TO_UTF8_DRIVER_H
