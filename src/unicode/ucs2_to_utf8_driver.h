@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "unicode/ucs2_units.h"
+#include "unicode/kernels.h"
 
 namespace strutil::unicode {
 namespace {
@@ -27,8 +27,11 @@ inline constexpr size_t encode_block_bytes = 3 * encode_block_units;
 //   Isa::block                     16 units in vector registers
 //   Isa::max_junk                  the most junk bytes `put` leaves after
 //                                  the bytes of its units
-//   Isa::short_units               the fewest units `load_short` takes;
-//                                  encode_block_units if it has none
+//   Isa::short_units               the shortest text the vector code
+//                                  takes, and the fewest units load_short
+//                                  takes; encode_block_units if it has none
+//   Isa::tail_units                the fewest units at the end of a text
+//                                  that the vector code takes
 //   load(p)                        the 16 units at p
 //   load_short(p, n)               for short_units <= n < 16, the n units
 //                                  at p in the last n lanes and zero units
@@ -60,7 +63,8 @@ inline size_t unit_bytes(uint32_t u) noexcept {
 
 // Encodes the srclen units at src into the destsize bytes at dest exactly as
 // the scalar kernel does: the same result, the same *consumed, the same
-// bytes, and no byte changed at or past the result.
+// bytes, and no byte changed at or past the result. Out of line, so that a
+// short text reaches encode_units without this function's set-up.
 //
 // A unit is written whole or not at all, and the first one that does not fit
 // ends the call. Every store below keeps to that:
@@ -84,28 +88,17 @@ inline size_t unit_bytes(uint32_t u) noexcept {
 // for it is stored in place (a block ending at the last unit rewrites the
 // bytes of the ASCII units before them unchanged). Any other is put in a
 // staging buffer and copied: all of it when it fits, else the bytes of the
-// whole units that fit, which ends the call. Texts shorter than
-// short_units go a unit at a time.
+// whole units that fit, which ends the call. Fewer than short_units units
+// go a unit at a time.
 template <typename Isa>
-inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *dest,
-                            size_t destsize, size_t *consumed) noexcept {
+[[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
+                                     size_t destsize, size_t *consumed) noexcept {
     constexpr size_t block = encode_block_units;
     constexpr size_t reserve = block + Isa::max_junk;
     const uint16_t *p = src;
     const uint16_t *const src_end = src + srclen;
     unsigned char *q = dest;
     unsigned char *const dest_end = dest + destsize;
-
-    if (srclen < Isa::short_units) {
-        for (; p < src_end; ++p) {
-            const uint32_t u = *p;
-            if (static_cast<size_t>(dest_end - q) < unit_bytes(u)) break;
-            q += encode::put_unit(q, u);
-        }
-        *consumed = static_cast<size_t>(p - src);
-        return static_cast<size_t>(q - dest);
-    }
-
     const Isa isa;
     for (;;) {
         const size_t left = static_cast<size_t>(src_end - p);
@@ -129,8 +122,6 @@ inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *d
         const size_t left = static_cast<size_t>(src_end - p);
         const size_t room = static_cast<size_t>(dest_end - q);
         if (left == 0 || room == 0) break;
-        const size_t take = left < block ? left : block;
-        const size_t skip = block - take;
         const bool whole_text_block = srclen >= block;
         typename Isa::block b;
         if (left >= block) {
@@ -142,6 +133,8 @@ inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *d
         } else {
             __builtin_unreachable();  // shorter texts went a unit at a time
         }
+        const size_t take = left < block ? left : block;
+        const size_t skip = block - take;
         const bool ascii = isa.ascii(b);
         if (ascii && room >= take && whole_text_block) {
             isa.put_ascii(q - skip, b);
@@ -149,6 +142,7 @@ inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *d
             q += take;
             continue;
         }
+        if (take < Isa::tail_units) break;
         alignas(16) unsigned char staged[encode_block_bytes + Isa::max_junk];
         size_t bytes;
         if (ascii) {
@@ -172,8 +166,20 @@ inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *d
         q += fitting;
         break;
     }
-    *consumed = static_cast<size_t>(p - src);
-    return static_cast<size_t>(q - dest);
+    size_t rest = 0;
+    const size_t tail = scalar::ucs2_to_utf8(p, static_cast<size_t>(src_end - p), q,
+                                             static_cast<size_t>(dest_end - q), &rest);
+    *consumed = static_cast<size_t>(p - src) + rest;
+    return static_cast<size_t>(q - dest) + tail;
+}
+
+// The kernel: texts shorter than short_units by the scalar kernel, whose
+// unit-at-a-time loop is as cheap as any here, longer ones by encode_long.
+template <typename Isa>
+inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *dest,
+                            size_t destsize, size_t *consumed) noexcept {
+    if (srclen < Isa::short_units) return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
+    return encode_long<Isa>(src, srclen, dest, destsize, consumed);
 }
 
 }  // namespace

@@ -369,7 +369,13 @@ struct Neon {
         uint8x16_t high;
     };
     static constexpr size_t max_junk = ::max_junk;
-    static constexpr size_t short_units = 4;
+#if defined(__aarch64__)
+    static constexpr size_t short_units = 12;
+    static constexpr size_t tail_units = 8;
+#else
+    static constexpr size_t short_units = 32;
+    static constexpr size_t tail_units = 16;
+#endif
 
     Constants c = Constants::make();
 

@@ -199,7 +199,8 @@ inline __m128i load8(const unsigned char *p) noexcept {
 struct Avx2 {
     using block = __m256i;
     static constexpr size_t max_junk = ::max_junk;
-    static constexpr size_t short_units = 4;
+    static constexpr size_t short_units = 8;
+    static constexpr size_t tail_units = 8;
 
     Constants c = {_mm256_set1_epi16(static_cast<short>(0xFF80)),
                    _mm256_set1_epi16(static_cast<short>(0xF800)),

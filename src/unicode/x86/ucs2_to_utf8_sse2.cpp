@@ -114,6 +114,7 @@ struct Sse2 {
     };
     static constexpr size_t max_junk = ::max_junk;
     static constexpr size_t short_units = encode_block_units;
+    static constexpr size_t tail_units = encode_block_units;
 
     Constants c = {_mm_set1_epi16(static_cast<short>(0xFF80)),
                    _mm_set1_epi16(static_cast<short>(0xF800)),
