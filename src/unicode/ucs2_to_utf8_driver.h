@@ -121,7 +121,10 @@ template <typename Isa>
     for (;;) {
         const size_t left = static_cast<size_t>(src_end - p);
         const size_t room = static_cast<size_t>(dest_end - q);
-        if (left == 0 || room == 0) break;
+        if (left == 0 || room == 0) {
+            *consumed = static_cast<size_t>(p - src);
+            return static_cast<size_t>(q - dest);
+        }
         const bool whole_text_block = srclen >= block;
         typename Isa::block b;
         if (left >= block) {
@@ -162,9 +165,8 @@ template <typename Isa>
         size_t fitting = 0;
         while (fitting + unit_bytes(p[units]) <= room) fitting += unit_bytes(p[units++]);
         copy_short(isa, q, staged + skip, fitting);
-        p += units;
-        q += fitting;
-        break;
+        *consumed = static_cast<size_t>(p - src) + units;
+        return static_cast<size_t>(q - dest) + fitting;
     }
     size_t rest = 0;
     const size_t tail = scalar::ucs2_to_utf8(p, static_cast<size_t>(src_end - p), q,

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -351,6 +352,15 @@ TEST_P(Ucs2ToUtf8Kernels, LongTexts) {
 }
 
 std::string kernel_name(const testing::TestParamInfo<Kernel> &info) { return info.param.name; }
+
+}  // namespace
+
+// How a failure names the kernel it ran.
+namespace strutil::kernels {
+void PrintTo(const kernel<unicode::encode_kernel> &k, std::ostream *os) { *os << k.name; }
+}  // namespace strutil::kernels
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(Table, Ucs2ToUtf8Kernels,
                          testing::ValuesIn(strutil::kernels::ucs2_to_utf8_kernels), kernel_name);

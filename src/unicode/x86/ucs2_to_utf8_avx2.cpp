@@ -176,13 +176,6 @@ inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcep
     return static_cast<size_t>(q - start);
 }
 
-// Byte i of a load from at + s, for 0 <= s <= 16: 0xFF (a shuffle index
-// that gives zero) while s + i < 16, then s + i - 16; the shuffle that
-// moves the first bytes of a vector to its end behind zeros.
-alignas(16) constexpr unsigned char to_end[32] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15};
-
 // 2 * skip zero bytes, then all ones, in a load from at + 32 - 2 * skip.
 alignas(32) constexpr unsigned char keep_from[64] = {
     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
@@ -199,7 +192,9 @@ inline __m128i load8(const unsigned char *p) noexcept {
 struct Avx2 {
     using block = __m256i;
     static constexpr size_t max_junk = ::max_junk;
-    static constexpr size_t short_units = 8;
+    // Measured: below a block, the scalar kernel's loop beats the set-up
+    // of this one on text with much ASCII.
+    static constexpr size_t short_units = encode_block_units;
     static constexpr size_t tail_units = 8;
 
     Constants c = {_mm256_set1_epi16(static_cast<short>(0xFF80)),
@@ -211,19 +206,6 @@ struct Avx2 {
 
     static block load(const uint16_t *p) noexcept {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    }
-
-    // The n units' 2n bytes end the 32 bytes: the lower half is shuffled
-    // from a load at p, the upper one a load ending at the last unit.
-    static block load_short(const uint16_t *p, size_t n) noexcept {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(p);
-        if (n >= 8) {
-            const __m128i lower = _mm_shuffle_epi8(load16(bytes), load16(to_end + 2 * n - 16));
-            return _mm256_set_m128i(load16(bytes + 2 * n - 16), lower);
-        }
-        const __m128i lead = _mm_shuffle_epi8(load8(bytes), load8(to_end + 2 * n));
-        return _mm256_set_m128i(_mm_unpacklo_epi64(lead, load8(bytes + 2 * n - 8)),
-                                _mm_setzero_si128());
     }
 
     static block zero_front(block b, size_t skip) noexcept {

@@ -113,7 +113,8 @@ struct Sse2 {
         __m128i u1;
     };
     static constexpr size_t max_junk = ::max_junk;
-    static constexpr size_t short_units = encode_block_units;
+    // Measured: below these the scalar kernel is as fast or faster.
+    static constexpr size_t short_units = 2 * encode_block_units;
     static constexpr size_t tail_units = encode_block_units;
 
     Constants c = {_mm_set1_epi16(static_cast<short>(0xFF80)),
