@@ -21,6 +21,14 @@ inline constexpr size_t encode_block_units = 16;
 // The most bytes a block's units take, three each.
 inline constexpr size_t encode_block_bytes = 3 * encode_block_units;
 
+// A load of 16 or 32 bytes from zero_then_ones + 32 - k: k zero bytes,
+// then all ones; the mask that zero_front ands a block with.
+alignas(32) inline constexpr unsigned char zero_then_ones[64] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The primitives that an instruction set gives the driver, as the members
 // of a type `Isa` built once per call (it holds the vector constants):
 //

@@ -14,6 +14,7 @@ namespace {
 
 using strutil::unicode::encode_block_units;
 using strutil::unicode::encode_blocks;
+using strutil::unicode::zero_then_ones;
 
 // A block's `put` may leave up to this many junk bytes after the bytes it
 // wrote: the tail of a group's 8- or 16-byte store beyond the group's own
@@ -356,11 +357,6 @@ alignas(16) constexpr unsigned char to_end[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15};
 
-// Lane i of a load from at + 16 - skip: zero for i < skip, then all ones.
-alignas(16) constexpr unsigned char keep_from[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // The primitives of ucs2_to_utf8_driver.h: a block is its units' low bytes
 // and high bytes.
 struct Neon {
@@ -405,7 +401,7 @@ struct Neon {
     }
 
     static block zero_front(block b, size_t skip) noexcept {
-        const uint8x16_t keep = vld1q_u8(keep_from + 16 - skip);
+        const uint8x16_t keep = vld1q_u8(zero_then_ones + 32 - skip);
         return {vandq_u8(b.low, keep), vandq_u8(b.high, keep)};
     }
 

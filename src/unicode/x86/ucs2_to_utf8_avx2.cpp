@@ -13,6 +13,7 @@ namespace {
 
 using strutil::unicode::encode_block_units;
 using strutil::unicode::encode_blocks;
+using strutil::unicode::zero_then_ones;
 
 // A block's `put` may leave up to this many junk bytes after the bytes it
 // wrote: the tail of a group's 16-byte store beyond the group's own bytes,
@@ -176,13 +177,6 @@ inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcep
     return static_cast<size_t>(q - start);
 }
 
-// 2 * skip zero bytes, then all ones, in a load from at + 32 - 2 * skip.
-alignas(32) constexpr unsigned char keep_from[64] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 inline __m128i load8(const unsigned char *p) noexcept {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
 }
@@ -210,7 +204,7 @@ struct Avx2 {
 
     static block zero_front(block b, size_t skip) noexcept {
         return _mm256_and_si256(
-            b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(keep_from + 32 - 2 * skip)));
+            b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zero_then_ones + 32 - 2 * skip)));
     }
 
     bool ascii(const block &b) const noexcept { return _mm256_testz_si256(b, c.above_ascii); }

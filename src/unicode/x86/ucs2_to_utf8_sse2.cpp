@@ -16,6 +16,7 @@ namespace {
 
 using strutil::unicode::encode_block_units;
 using strutil::unicode::encode_blocks;
+using strutil::unicode::zero_then_ones;
 
 // A block's `put` may leave up to this many junk bytes after the bytes it
 // wrote: the tail of the last unit's four-byte store beyond its own bytes.
@@ -98,13 +99,6 @@ inline size_t put_units(unsigned char *q, __m128i u, const Constants &c) noexcep
     return static_cast<size_t>(ends >> 56);
 }
 
-// 2 * skip zero bytes, then all ones, in a load from at + 32 - 2 * skip.
-alignas(16) constexpr unsigned char keep_from[64] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // The primitives of ucs2_to_utf8_driver.h: a block is two vectors of
 // eight units.
 struct Sse2 {
@@ -128,7 +122,7 @@ struct Sse2 {
     static block load(const uint16_t *p) noexcept { return {load8_units(p), load8_units(p + 8)}; }
 
     static block zero_front(block b, size_t skip) noexcept {
-        const unsigned char *keep = keep_from + 32 - 2 * skip;
+        const unsigned char *keep = zero_then_ones + 32 - 2 * skip;
         return {_mm_and_si128(b.u0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep))),
                 _mm_and_si128(b.u1, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep + 16)))};
     }
