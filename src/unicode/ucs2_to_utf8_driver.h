@@ -29,6 +29,30 @@ alignas(32) inline constexpr unsigned char zero_then_ones[64] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
+// For kernels with a 16-byte shuffle: eight one- and two-byte units, spread
+// to two bytes each (the lead byte or the ASCII byte, then the
+// continuation byte), are packed by the shuffle of entry `code` (bit k set
+// when unit k takes two bytes): the indices of their output bytes in
+// order; counts[code] is their number.
+struct octet_table {
+    unsigned char bytes[256 * 16];
+    unsigned char counts[256];
+};
+
+constexpr octet_table make_octet_table() {
+    octet_table t{};
+    for (unsigned code = 0; code < 256; ++code) {
+        unsigned char *e = t.bytes + code * 16;
+        size_t n = 0;
+        for (unsigned char k = 0; k < 8; ++k) {
+            e[n++] = static_cast<unsigned char>(2 * k);
+            if (code & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
+        }
+        t.counts[code] = static_cast<unsigned char>(n);
+    }
+    return t;
+}
+
 // The primitives that an instruction set gives the driver, as the members
 // of a type `Isa` built once per call (it holds the vector constants):
 //

@@ -12,15 +12,6 @@
 
 namespace {
 
-using strutil::unicode::encode_block_units;
-using strutil::unicode::encode_blocks;
-using strutil::unicode::zero_then_ones;
-
-// A block's `put` may leave up to this many junk bytes after the bytes it
-// wrote: the tail of a group's 8- or 16-byte store beyond the group's own
-// bytes, which are at least 4.
-constexpr size_t max_junk = 12;
-
 // A block that is not all ASCII is written in four groups of four units,
 // each through a table entry chosen by the lengths of its units: it lists,
 // in order, the indices of the group's output bytes in the layout its units
@@ -110,29 +101,9 @@ alignas(16) constexpr QuadTable quad_table = make_quad_table();
 
 #if defined(__aarch64__)
 // On AArch64, where a lookup in 16 bytes is one step, one- and two-byte
-// units are written eight at a time: entry `code` (bit k set when unit k
-// takes two bytes) lists the indices of the output bytes among the eight
-// units spread to two bytes each, and counts[code] their number.
-struct OctetTable {
-    unsigned char bytes[256 * entry_bytes];
-    unsigned char counts[256];
-};
-
-constexpr OctetTable make_octet_table() {
-    OctetTable t{};
-    for (unsigned code = 0; code < 256; ++code) {
-        unsigned char *e = t.bytes + code * entry_bytes;
-        size_t n = 0;
-        for (unsigned char k = 0; k < 8; ++k) {
-            e[n++] = static_cast<unsigned char>(2 * k);
-            if (code & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
-        }
-        t.counts[code] = static_cast<unsigned char>(n);
-    }
-    return t;
-}
-
-alignas(16) constexpr OctetTable octet_table = make_octet_table();
+// units are written eight at a time.
+alignas(16) constexpr strutil::unicode::octet_table octet_table =
+    strutil::unicode::make_octet_table();
 #endif
 
 // A lookup in 16 bytes takes two steps on 32-bit ARM, and one in 8 bytes
@@ -273,9 +244,10 @@ inline void put_quad_group(unsigned char *&q, uint8x16_t quad, uint32_t groups) 
     q += n;
 }
 
-// Writes the 16 units whose low and high bytes are low and high, not all of
-// them ASCII, at q and returns the bytes they take; may leave max_junk junk
-// bytes after them. marked is mark_wide(low, high).
+// Writes the 16 units whose low and high bytes are low and high at q and
+// returns the bytes they take; may leave 12 junk bytes after them. Right for
+// any units, meant for blocks that are not all ASCII. marked is
+// mark_wide(low, high).
 inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8x16_t marked,
                         const Constants &c) noexcept {
     const uint8x16_t wide = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(marked), 7));
@@ -364,7 +336,10 @@ struct Neon {
         uint8x16_t low;
         uint8x16_t high;
     };
-    static constexpr size_t max_junk = ::max_junk;
+    // A block's `put` may leave up to this many junk bytes after the bytes it
+    // wrote: the tail of a group's 8- or 16-byte store beyond the group's own
+    // bytes, which are at least 4.
+    static constexpr size_t max_junk = 12;
 #if defined(__aarch64__)
     static constexpr size_t short_units = 12;
     static constexpr size_t tail_units = 8;
@@ -401,7 +376,7 @@ struct Neon {
     }
 
     static block zero_front(block b, size_t skip) noexcept {
-        const uint8x16_t keep = vld1q_u8(zero_then_ones + 32 - skip);
+        const uint8x16_t keep = vld1q_u8(strutil::unicode::zero_then_ones + 32 - skip);
         return {vandq_u8(b.low, keep), vandq_u8(b.high, keep)};
     }
 
@@ -424,5 +399,5 @@ struct Neon {
 size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
                                            unsigned char *dest, size_t destsize,
                                            size_t *consumed) noexcept {
-    return encode_blocks<Neon>(src, srclen, dest, destsize, consumed);
+    return strutil::unicode::encode_blocks<Neon>(src, srclen, dest, destsize, consumed);
 }

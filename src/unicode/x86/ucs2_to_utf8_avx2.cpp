@@ -11,39 +11,7 @@
 
 namespace {
 
-using strutil::unicode::encode_block_units;
-using strutil::unicode::encode_blocks;
-using strutil::unicode::zero_then_ones;
-
-// A block's `put` may leave up to this many junk bytes after the bytes it
-// wrote: the tail of a group's 16-byte store beyond the group's own bytes,
-// which are at least 4.
-constexpr size_t max_junk = 12;
-
 constexpr size_t entry_bytes = 16;
-
-// Eight one- and two-byte units, spread to two bytes each (the lead byte or
-// the ASCII byte, then the continuation byte), are packed through entry
-// `code` (bit k set when unit k takes two bytes): the indices of their
-// output bytes in order; counts[code] is their number.
-struct PairTable {
-    unsigned char bytes[256 * entry_bytes];
-    unsigned char counts[256];
-};
-
-constexpr PairTable make_pair_table() {
-    PairTable t{};
-    for (unsigned code = 0; code < 256; ++code) {
-        unsigned char *e = t.bytes + code * entry_bytes;
-        size_t n = 0;
-        for (unsigned char k = 0; k < 8; ++k) {
-            e[n++] = static_cast<unsigned char>(2 * k);
-            if (code & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
-        }
-        t.counts[code] = static_cast<unsigned char>(n);
-    }
-    return t;
-}
 
 // Four units of any length, spread to four bytes each (the lead byte of the
 // two- or three-byte form, the middle byte of the three-byte form, the last
@@ -84,7 +52,8 @@ constexpr QuadTable make_quad_table() {
     return t;
 }
 
-alignas(64) constexpr PairTable pair_table = make_pair_table();
+// Eight units below 0x800 are packed through this table.
+alignas(64) constexpr strutil::unicode::octet_table pair_table = strutil::unicode::make_octet_table();
 alignas(64) constexpr QuadTable quad_table = make_quad_table();
 
 inline __m128i load16(const unsigned char *p) noexcept {
@@ -126,8 +95,9 @@ inline void put_quad_group(unsigned char *&q, __m128i quad, unsigned code) noexc
     q += e[quad_count_at];
 }
 
-// Writes the 16 units u, not all of them ASCII, at q and returns the bytes
-// they take; may leave max_junk junk bytes after them.
+// Writes the 16 units u at q and returns the bytes they take; may leave 12
+// junk bytes after them. Right for any units, meant for blocks that are not
+// all ASCII.
 inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcept {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(u, c.above_ascii), zero);
@@ -185,10 +155,13 @@ inline __m128i load8(const unsigned char *p) noexcept {
 // units.
 struct Avx2 {
     using block = __m256i;
-    static constexpr size_t max_junk = ::max_junk;
+    // A block's `put` may leave up to this many junk bytes after the bytes it
+    // wrote: the tail of a group's 16-byte store beyond the group's own bytes,
+    // which are at least 4.
+    static constexpr size_t max_junk = 12;
     // Measured: below a block, the scalar kernel's loop beats the set-up
     // of this one on text with much ASCII.
-    static constexpr size_t short_units = encode_block_units;
+    static constexpr size_t short_units = strutil::unicode::encode_block_units;
     static constexpr size_t tail_units = 8;
 
     Constants c = {_mm256_set1_epi16(static_cast<short>(0xFF80)),
@@ -204,7 +177,8 @@ struct Avx2 {
 
     static block zero_front(block b, size_t skip) noexcept {
         return _mm256_and_si256(
-            b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(zero_then_ones + 32 - 2 * skip)));
+            b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
+                   strutil::unicode::zero_then_ones + 32 - 2 * skip)));
     }
 
     bool ascii(const block &b) const noexcept { return _mm256_testz_si256(b, c.above_ascii); }
@@ -226,5 +200,5 @@ struct Avx2 {
 size_t strutil::unicode::avx2::ucs2_to_utf8(const uint16_t *src, size_t srclen,
                                           unsigned char *dest, size_t destsize,
                                           size_t *consumed) noexcept {
-    return encode_blocks<Avx2>(src, srclen, dest, destsize, consumed);
+    return strutil::unicode::encode_blocks<Avx2>(src, srclen, dest, destsize, consumed);
 }

@@ -14,14 +14,6 @@
 
 namespace {
 
-using strutil::unicode::encode_block_units;
-using strutil::unicode::encode_blocks;
-using strutil::unicode::zero_then_ones;
-
-// A block's `put` may leave up to this many junk bytes after the bytes it
-// wrote: the tail of the last unit's four-byte store beyond its own bytes.
-constexpr size_t max_junk = 3;
-
 // A 32-bit store to any address.
 using unaligned_u32 [[gnu::may_alias, gnu::aligned(1)]] = uint32_t;
 
@@ -42,15 +34,11 @@ inline __m128i select(__m128i mask, __m128i b, __m128i a) noexcept {
     return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
 }
 
-// The vector constants of the loop.
+// The vector constants of the loop, in every 16-bit lane.
 struct Constants {
-    __m128i above_ascii;  // 0xFF80: bits of a unit of 0x80 or more
-    __m128i above_two;    // 0xF800: bits of a unit of 0x800 or more
-    __m128i payload;      // 0x003F
-    __m128i cont;         // 0x0080
-    __m128i lead2;        // 0x00C0
-    __m128i lead3;        // 0x00E0
-    __m128i three;        // 3
+    __m128i above_ascii, above_two;     // 0xFF80, 0xF800: bits of units from 0x80, 0x800
+    __m128i payload, cont, lead2, lead3;  // 0x003F, 0x0080, 0x00C0, 0x00E0
+    __m128i three;                      // 3
 };
 
 // The two-byte forms of the eight units u, lead byte first, each in its
@@ -73,7 +61,7 @@ inline void put_four(unsigned char *q, __m128i forms, uint64_t at) noexcept {
 }
 
 // Writes the eight units u at q and returns the bytes they take; may leave
-// max_junk junk bytes after them. Each unit is stored as four bytes that
+// three junk bytes after them. Each unit is stored as four bytes that
 // begin with its form; the offsets are the running sums of the lengths,
 // all eight at once by one multiplication (no sum passes 24, so none
 // carries out of its byte).
@@ -106,10 +94,12 @@ struct Sse2 {
         __m128i u0;
         __m128i u1;
     };
-    static constexpr size_t max_junk = ::max_junk;
+    // A block's `put` may leave up to this many junk bytes after the bytes it
+    // wrote: the tail of the last unit's four-byte store beyond its own bytes.
+    static constexpr size_t max_junk = 3;
     // Measured: below these the scalar kernel is as fast or faster.
-    static constexpr size_t short_units = 2 * encode_block_units;
-    static constexpr size_t tail_units = encode_block_units;
+    static constexpr size_t short_units = 2 * strutil::unicode::encode_block_units;
+    static constexpr size_t tail_units = strutil::unicode::encode_block_units;
 
     Constants c = {_mm_set1_epi16(static_cast<short>(0xFF80)),
                    _mm_set1_epi16(static_cast<short>(0xF800)),
@@ -122,7 +112,7 @@ struct Sse2 {
     static block load(const uint16_t *p) noexcept { return {load8_units(p), load8_units(p + 8)}; }
 
     static block zero_front(block b, size_t skip) noexcept {
-        const unsigned char *keep = zero_then_ones + 32 - 2 * skip;
+        const unsigned char *keep = strutil::unicode::zero_then_ones + 32 - 2 * skip;
         return {_mm_and_si128(b.u0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep))),
                 _mm_and_si128(b.u1, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep + 16)))};
     }
@@ -149,7 +139,7 @@ struct Sse2 {
         if (_mm_movemask_epi8(_mm_and_si128(two0, two1)) == 0xFFFF) {
             store16(q, two_byte_forms(b.u0, c));
             store16(q + 16, two_byte_forms(b.u1, c));
-            return 2 * encode_block_units;
+            return 2 * strutil::unicode::encode_block_units;
         }
         const size_t first = put_units(q, b.u0, c);
         return first + put_units(q + first, b.u1, c);
@@ -169,5 +159,5 @@ struct Sse2 {
 size_t strutil::unicode::sse2::ucs2_to_utf8(const uint16_t *src, size_t srclen,
                                           unsigned char *dest, size_t destsize,
                                           size_t *consumed) noexcept {
-    return encode_blocks<Sse2>(src, srclen, dest, destsize, consumed);
+    return strutil::unicode::encode_blocks<Sse2>(src, srclen, dest, destsize, consumed);
 }
