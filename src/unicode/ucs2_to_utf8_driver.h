@@ -96,7 +96,7 @@ inline size_t unit_bytes(uint32_t u) noexcept {
 // Encodes the srclen units at src into the destsize bytes at dest exactly as
 // the scalar kernel does: the same result, the same *consumed, the same
 // bytes, and no byte changed at or past the result. Out of line, so that a
-// short text reaches encode_units without this function's set-up.
+// short text reaches the scalar kernel without this function's set-up.
 //
 // A unit is written whole or not at all, and the first one that does not fit
 // ends the call. Every store below keeps to that:
@@ -120,8 +120,12 @@ inline size_t unit_bytes(uint32_t u) noexcept {
 // for it is stored in place (a block ending at the last unit rewrites the
 // bytes of the ASCII units before them unchanged). Any other is put in a
 // staging buffer and copied: all of it when it fits, else the bytes of the
-// whole units that fit, which ends the call. Fewer than short_units units
-// go a unit at a time.
+// whole units that fit, which ends the call.
+//
+// The thresholds are the instruction set's, as measured: a text shorter
+// than short_units, and a last block of fewer than tail_units units that
+// is not stored in place, go to the scalar kernel, which then writes the
+// rest of the call from the idle state, exactly as it would have.
 template <typename Isa>
 [[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
                                      size_t destsize, size_t *consumed) noexcept {
@@ -166,7 +170,7 @@ template <typename Isa>
         } else if constexpr (Isa::short_units < block) {
             b = isa.load_short(p, left);
         } else {
-            __builtin_unreachable();  // shorter texts went a unit at a time
+            __builtin_unreachable();  // shorter texts went to the scalar kernel
         }
         const size_t take = left < block ? left : block;
         const size_t skip = block - take;
@@ -207,8 +211,8 @@ template <typename Isa>
     return static_cast<size_t>(q - dest) + tail;
 }
 
-// The kernel: texts shorter than short_units by the scalar kernel, whose
-// unit-at-a-time loop is as cheap as any here, longer ones by encode_long.
+// The kernel: texts shorter than short_units by the scalar kernel, longer
+// ones by encode_long.
 template <typename Isa>
 inline size_t encode_blocks(const uint16_t *src, size_t srclen, unsigned char *dest,
                             size_t destsize, size_t *consumed) noexcept {

@@ -1,8 +1,6 @@
-// The exact form of one unit in the UCS-2 to UTF-8 encoder, the same in
-// the scalar kernels of both word widths (ucs2_to_utf8_word64.cpp,
-// ucs2_to_utf8_word32.cpp) and in the vector kernels' driver
-// (ucs2_to_utf8_driver.h). In an unnamed namespace: a file compiled for
-// another instruction set gets its own copy, never a shared one.
+// The exact form of one unit in the UCS-2 to UTF-8 encoder's scalar
+// kernels, the same for both word widths (ucs2_to_utf8_word64.cpp,
+// ucs2_to_utf8_word32.cpp).
 #ifndef STRUTIL_UNICODE_UCS2_UNITS_H
 #define STRUTIL_UNICODE_UCS2_UNITS_H
 
@@ -10,7 +8,6 @@
 #include <stdint.h>
 
 namespace strutil::unicode::encode {
-namespace {
 
 // Writes the encoding of u at p, which has room for it; returns its length.
 inline size_t put_unit(unsigned char *p, uint32_t u) noexcept {
@@ -29,7 +26,6 @@ inline size_t put_unit(unsigned char *p, uint32_t u) noexcept {
     return 3;
 }
 
-}  // namespace
 }  // namespace strutil::unicode::encode
 
 #endif  // STRUTIL_UNICODE_UCS2_UNITS_H
