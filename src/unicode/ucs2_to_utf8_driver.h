@@ -161,7 +161,9 @@ template <typename Isa>
             *consumed = static_cast<size_t>(p - src);
             return static_cast<size_t>(q - dest);
         }
-        const bool whole_text_block = srclen >= block;
+        // Whether a block ending at the last unit lies within the text:
+        // always, for kernels that leave shorter texts to the scalar one.
+        const bool whole_text_block = Isa::short_units >= block || srclen >= block;
         typename Isa::block b;
         if (left >= block) {
             b = isa.load(p);
