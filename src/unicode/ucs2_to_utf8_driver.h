@@ -63,18 +63,21 @@ constexpr octet_table make_octet_table() {
 //                                  takes, and the fewest units load_short
 //                                  takes; encode_block_units if it has none
 //   Isa::tail_units                the fewest units at the end of a text
-//                                  that the vector code takes
+//                                  that the vector code takes; more than
+//                                  a block: none, and the three primitives
+//                                  of staged blocks below are not needed
 //   load(p)                        the 16 units at p
 //   load_short(p, n)               for short_units <= n < 16, the n units
 //                                  at p in the last n lanes and zero units
 //                                  before them; reads only those n units
 //   zero_front(b, skip)            b with its first skip units made zero
+//                                  (staged blocks)
 //   ascii(b)                       whether all 16 units are below 0x80
 //   put_ascii(q, b)                the 16 bytes of an ASCII block at q
 //   put(q, b)                      the encodings of the 16 units at q, in
 //                                  order; returns their length, and may
 //                                  change up to max_junk bytes after them
-//   copy16(q, s), copy8(q, s)      16 or 8 bytes from s to q
+//   copy16(q, s), copy8(q, s)      16 or 8 bytes from s to q (staged blocks)
 template <typename Isa>
 inline void copy_short(const Isa &isa, unsigned char *q, const unsigned char *s,
                        size_t n) noexcept {
@@ -124,8 +127,9 @@ inline size_t unit_bytes(uint32_t u) noexcept {
 //
 // The thresholds are the instruction set's, as measured: a text shorter
 // than short_units, and a last block of fewer than tail_units units that
-// is not stored in place, go to the scalar kernel, which then writes the
-// rest of the call from the idle state, exactly as it would have.
+// is not stored in place (any such block, where tail_units is more than a
+// block), go to the scalar kernel, which then writes the rest of the call
+// from the idle state, exactly as it would have.
 template <typename Isa>
 [[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
                                      size_t destsize, size_t *consumed) noexcept {
@@ -179,32 +183,40 @@ template <typename Isa>
         const bool ascii = isa.ascii(b);
         if (ascii && room >= take && whole_text_block) {
             isa.put_ascii(q - skip, b);
-            p += take;
             q += take;
-            continue;
-        }
-        if (take < Isa::tail_units) break;
-        alignas(16) unsigned char staged[encode_block_bytes + Isa::max_junk];
-        size_t bytes;
-        if (ascii) {
-            isa.put_ascii(staged, b);
-            bytes = block - skip;
-        } else {
-            if (skip != 0 && whole_text_block) b = isa.zero_front(b, skip);
-            bytes = isa.put(staged, b) - skip;
-        }
-        if (bytes <= room) {
-            copy_short(isa, q, staged + skip, bytes);
+            if (take == left) {
+                *consumed = srclen;
+                return static_cast<size_t>(q - dest);
+            }
             p += take;
-            q += bytes;
             continue;
         }
-        size_t units = 0;
-        size_t fitting = 0;
-        while (fitting + unit_bytes(p[units]) <= room) fitting += unit_bytes(p[units++]);
-        copy_short(isa, q, staged + skip, fitting);
-        *consumed = static_cast<size_t>(p - src) + units;
-        return static_cast<size_t>(q - dest) + fitting;
+        if constexpr (Isa::tail_units > block) {
+            break;  // no staged blocks: the scalar kernel takes the tail
+        } else {
+            if (take < Isa::tail_units) break;
+            alignas(16) unsigned char staged[encode_block_bytes + Isa::max_junk];
+            size_t bytes;
+            if (ascii) {
+                isa.put_ascii(staged, b);
+                bytes = block - skip;
+            } else {
+                if (skip != 0 && whole_text_block) b = isa.zero_front(b, skip);
+                bytes = isa.put(staged, b) - skip;
+            }
+            if (bytes <= room) {
+                copy_short(isa, q, staged + skip, bytes);
+                p += take;
+                q += bytes;
+                continue;
+            }
+            size_t units = 0;
+            size_t fitting = 0;
+            while (fitting + unit_bytes(p[units]) <= room) fitting += unit_bytes(p[units++]);
+            copy_short(isa, q, staged + skip, fitting);
+            *consumed = static_cast<size_t>(p - src) + units;
+            return static_cast<size_t>(q - dest) + fitting;
+        }
     }
     size_t rest = 0;
     const size_t tail = scalar::ucs2_to_utf8(p, static_cast<size_t>(src_end - p), q,

@@ -97,9 +97,10 @@ struct Sse2 {
     // A block's `put` may leave up to this many junk bytes after the bytes it
     // wrote: the tail of the last unit's four-byte store beyond its own bytes.
     static constexpr size_t max_junk = 3;
-    // Measured: below these the scalar kernel is as fast or faster.
+    // Measured: the scalar kernel is as fast or faster on shorter texts,
+    // and on the tails of longer ones.
     static constexpr size_t short_units = 2 * strutil::unicode::encode_block_units;
-    static constexpr size_t tail_units = strutil::unicode::encode_block_units;
+    static constexpr size_t tail_units = strutil::unicode::encode_block_units + 1;
 
     Constants c = {_mm_set1_epi16(static_cast<short>(0xFF80)),
                    _mm_set1_epi16(static_cast<short>(0xF800)),
@@ -110,12 +111,6 @@ struct Sse2 {
                    _mm_set1_epi16(3)};
 
     static block load(const uint16_t *p) noexcept { return {load8_units(p), load8_units(p + 8)}; }
-
-    static block zero_front(block b, size_t skip) noexcept {
-        const unsigned char *keep = strutil::unicode::zero_then_ones + 32 - 2 * skip;
-        return {_mm_and_si128(b.u0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep))),
-                _mm_and_si128(b.u1, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep + 16)))};
-    }
 
     bool ascii(const block &b) const noexcept {
         const __m128i any = _mm_or_si128(b.u0, b.u1);
@@ -143,14 +138,6 @@ struct Sse2 {
         }
         const size_t first = put_units(q, b.u0, c);
         return first + put_units(q + first, b.u1, c);
-    }
-
-    static void copy16(unsigned char *q, const unsigned char *s) noexcept {
-        store16(q, _mm_loadu_si128(reinterpret_cast<const __m128i *>(s)));
-    }
-    static void copy8(unsigned char *q, const unsigned char *s) noexcept {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(q),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)));
     }
 };
 
