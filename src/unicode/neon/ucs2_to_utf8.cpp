@@ -340,12 +340,17 @@ struct Neon {
     // wrote: the tail of a group's 8- or 16-byte store beyond the group's own
     // bytes, which are at least 4.
     static constexpr size_t max_junk = 12;
+    // Measured: below these the scalar kernel is as cheap or cheaper. On
+    // 32-bit ARM no tail block is staged: staging takes a second copy of
+    // put_block, 1.4 KiB, which the library's size limit there cannot
+    // spare; it would save a fifth of the instructions of calls of 32 to
+    // 64 units.
 #if defined(__aarch64__)
     static constexpr size_t short_units = 12;
     static constexpr size_t tail_units = 8;
 #else
-    static constexpr size_t short_units = 32;
-    static constexpr size_t tail_units = 16;
+    static constexpr size_t short_units = 40;
+    static constexpr size_t tail_units = strutil::unicode::encode_block_units + 1;
 #endif
 
     Constants c = Constants::make();
