@@ -161,7 +161,7 @@ template <typename Isa>
     for (;;) {
         const size_t left = static_cast<size_t>(src_end - p);
         const size_t room = static_cast<size_t>(dest_end - q);
-        if (left == 0 || room == 0) {
+        if (left == 0) {
             *consumed = static_cast<size_t>(p - src);
             return static_cast<size_t>(q - dest);
         }
