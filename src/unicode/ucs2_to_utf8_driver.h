@@ -61,7 +61,7 @@ constexpr octet_table make_octet_table() {
 //                                  the bytes of its units
 //   Isa::short_units               the shortest text the vector code
 //                                  takes, and the fewest units load_short
-//                                  takes; encode_block_units if it has none
+//                                  takes; a block or more if it has none
 //   Isa::tail_units                the fewest units at the end of a text
 //                                  that the vector code takes; more than
 //                                  a block: none, and the three primitives
