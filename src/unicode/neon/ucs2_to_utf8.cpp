@@ -1,39 +1,16 @@
-// The NEON kernel of the UCS-2 to UTF-8 encoder, for ARMv7-A cores with
-// Advanced SIMD and for every AArch64 core. Built only on ARM targets; on
-// ARMv7 the family file runs it only when the CPU reports NEON. Inputs too
-// short to pay for the vector set-up, and the last few units of a call
-// unless they are ASCII, go to the scalar kernel, which this kernel matches
-// byte for byte.
+// The NEON primitives of the UCS-2 to UTF-8 encoder, for ARMv7-A cores
+// with Advanced SIMD and for every AArch64 core, under the one loop of
+// ucs2_to_utf8_driver.h. Built only on ARM targets; on ARMv7 the kernel
+// runs only when the CPU reports NEON.
 #include "internal/neon.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
+#include "unicode/ucs2_to_utf8_driver.h"
 
 namespace {
-
-// Units taken by one step of the vector loop.
-constexpr size_t block_units = 16;
-
-// A step may leave up to this many junk bytes after the bytes it wrote: the
-// tail of a group's 8- or 16-byte store beyond the group's own bytes, which
-// are at least 4. Steps run only while this many units follow the step and
-// their longest forms fit after it, so later units are sure to overwrite
-// the junk.
-constexpr size_t max_junk = 12;
-
-// Units of input, and units' worth of three bytes of room, that a round of
-// steps keeps in reserve (see the kernel's comment).
-constexpr size_t reserve_units = block_units + max_junk;
-
-// Below this many units the scalar kernel does the whole call: at least a
-// round's reserve and one unit more, and where a round of mostly two-byte
-// units would not yet win back the vector set-up (32 units of Latin text
-// cost about 10 instructions more in vector code than in the scalar
-// kernel).
-constexpr size_t min_vector_units = 40;
-static_assert(min_vector_units > reserve_units);
 
 // A block that is not all ASCII is written in four groups of four units,
 // each through a table entry chosen by the lengths of its units: it lists,
@@ -124,29 +101,9 @@ alignas(16) constexpr QuadTable quad_table = make_quad_table();
 
 #if defined(__aarch64__)
 // On AArch64, where a lookup in 16 bytes is one step, one- and two-byte
-// units are written eight at a time: entry `code` (bit k set when unit k
-// takes two bytes) lists the indices of the output bytes among the eight
-// units spread to two bytes each, and counts[code] their number.
-struct OctetTable {
-    unsigned char bytes[256 * entry_bytes];
-    unsigned char counts[256];
-};
-
-constexpr OctetTable make_octet_table() {
-    OctetTable t{};
-    for (unsigned code = 0; code < 256; ++code) {
-        unsigned char *e = t.bytes + code * entry_bytes;
-        size_t n = 0;
-        for (unsigned char k = 0; k < 8; ++k) {
-            e[n++] = static_cast<unsigned char>(2 * k);
-            if (code & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
-        }
-        t.counts[code] = static_cast<unsigned char>(n);
-    }
-    return t;
-}
-
-alignas(16) constexpr OctetTable octet_table = make_octet_table();
+// units are written eight at a time.
+alignas(16) constexpr strutil::unicode::octet_table octet_table =
+    strutil::unicode::make_octet_table();
 #endif
 
 // A lookup in 16 bytes takes two steps on 32-bit ARM, and one in 8 bytes
@@ -198,11 +155,6 @@ inline bool any_high_bit(uint8x16_t v) noexcept {
     const uint8x8_t by_two = vpadd_u8(vget_low_u8(v), vget_high_u8(v));
     return vget_lane_u32(vreinterpret_u32_u8(vpadd_u8(by_two, by_two)), 0);
 #endif
-}
-
-// The low bytes of the 16 units at p in val[0], their high bytes in val[1].
-inline uint8x16x2_t load_block(const uint16_t *p) noexcept {
-    return vld2q_u8(reinterpret_cast<const uint8_t *>(p));
 }
 
 // The high bit of each unit's byte set exactly for the units of 0x80 or
@@ -292,9 +244,10 @@ inline void put_quad_group(unsigned char *&q, uint8x16_t quad, uint32_t groups) 
     q += n;
 }
 
-// Writes the 16 units whose low and high bytes are low and high, not all of
-// them ASCII, at q and returns the bytes they take; may leave max_junk junk
-// bytes after them. marked is mark_wide(low, high).
+// Writes the 16 units whose low and high bytes are low and high at q and
+// returns the bytes they take; may leave 12 junk bytes after them. Right for
+// any units, meant for blocks that are not all ASCII. marked is
+// mark_wide(low, high).
 inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8x16_t marked,
                         const Constants &c) noexcept {
     const uint8x16_t wide = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(marked), 7));
@@ -369,84 +322,87 @@ inline size_t put_block(unsigned char *q, uint8x16_t low, uint8x16_t high, uint8
     return static_cast<size_t>(q - start);
 }
 
-// The kernel past the check for short inputs, out of line so that a short
-// call reaches the scalar kernel without this one's set-up.
-//
-// Units are written whole or not at all, and the first one that does not fit
-// ends the call, as in the scalar kernel: the vector code only ever writes
-// units that fit, and the scalar kernel writes the rest.
-//
-// The main loop runs in rounds. A round takes the units left or the room
-// left over three, whichever is less, keeps reserve_units of them back, and
-// runs steps while it has not passed the others: so a step starts with at
-// least a block and max_junk units after it, and room for all of them at
-// three bytes each. A step reads a block of 16 units as their low and high
-// bytes and writes them: all at once when they are ASCII; else through the
-// tables, in groups of four (one- and two-byte units on AArch64: eight).
-// The ASCII step writes no junk past its bytes; the others may leave up to
-// max_junk bytes, which the max_junk units that surely fit after them
-// overwrite, so no byte at or past the final count is ever changed. After
-// the rounds, ASCII blocks that fit are still written whole, an ASCII tail
-// shorter than a block by a block ending at the last unit, and anything
-// else by the scalar kernel.
-[[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
-                                     size_t destsize, size_t *consumed) noexcept {
-    const uint16_t *p = src;
-    const uint16_t *const src_end = src + srclen;
-    unsigned char *q = dest;
-    unsigned char *const dest_end = dest + destsize;
-    const Constants c = Constants::make();
-    for (;;) {
-        const size_t left = static_cast<size_t>(src_end - p);
-        const size_t room = static_cast<size_t>(dest_end - q) / 3;
-        const size_t fit = left < room ? left : room;
-        if (fit <= reserve_units) break;
-        const uint16_t *const end = p + (fit - reserve_units);
-        while (p < end) {
-            const uint8x16x2_t block = load_block(p);
-            const uint8x16_t marked = mark_wide(block.val[0], block.val[1]);
-            if (any_high_bit(marked)) {
-                q += put_block(q, block.val[0], block.val[1], marked, c);
-            } else {
-                vst1q_u8(q, block.val[0]);
-                q += block_units;
-            }
-            p += block_units;
+// Lane i of a load from at + s, for 0 <= s <= 16: 0xFF (an index that
+// looks up zero) while s + i < 16, then s + i - 16; the index vector that
+// moves the first bytes of a register to its end behind zeros.
+alignas(16) constexpr unsigned char to_end[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15};
+
+// The primitives of ucs2_to_utf8_driver.h: a block is its units' low bytes
+// and high bytes.
+struct Neon {
+    struct block {
+        uint8x16_t low;
+        uint8x16_t high;
+    };
+    // A block's `put` may leave up to this many junk bytes after the bytes it
+    // wrote: the tail of a group's 8- or 16-byte store beyond the group's own
+    // bytes, which are at least 4.
+    static constexpr size_t max_junk = 12;
+    // Measured: below these the scalar kernel is as cheap or cheaper. On
+    // 32-bit ARM no tail block is staged: staging takes a second copy of
+    // put_block, 1.4 KiB, which the library's size limit there cannot
+    // spare; it would save a fifth of the instructions of calls of 32 to
+    // 64 units.
+#if defined(__aarch64__)
+    static constexpr size_t short_units = 12;
+    static constexpr size_t tail_units = 8;
+#else
+    static constexpr size_t short_units = 40;
+    static constexpr size_t tail_units = strutil::unicode::encode_block_units + 1;
+#endif
+
+    Constants c = Constants::make();
+
+    static block load(const uint16_t *p) noexcept {
+        const uint8x16x2_t b = vld2q_u8(reinterpret_cast<const uint8_t *>(p));
+        return {b.val[0], b.val[1]};
+    }
+
+    // The n units' 2n bytes end the 32 bytes of two registers; the first
+    // is looked up from a load at p, the second a load ending at the last
+    // unit.
+    static block load_short(const uint16_t *p, size_t n) noexcept {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(p);
+        uint8x16_t first;
+        uint8x16_t second;
+        if (n >= 8) {
+            first = lookup(vld1q_u8(bytes), vld1q_u8(to_end + 2 * n - 16));
+            second = vld1q_u8(bytes + 2 * n - 16);
+        } else {
+            first = vdupq_n_u8(0);
+            const uint8x8_t lead = vld1_u8(bytes);
+            second = vcombine_u8(lookup_half(vcombine_u8(lead, lead), 0, vld1_u8(to_end + 2 * n)),
+                                 vld1_u8(bytes + 2 * n - 8));
         }
+        const uint8x16x2_t b = vuzpq_u8(first, second);
+        return {b.val[0], b.val[1]};
     }
-    while (src_end - p >= static_cast<ptrdiff_t>(block_units) &&
-           dest_end - q >= static_cast<ptrdiff_t>(block_units)) {
-        const uint8x16x2_t block = load_block(p);
-        if (any_high_bit(mark_wide(block.val[0], block.val[1]))) break;
-        vst1q_u8(q, block.val[0]);
-        p += block_units;
-        q += block_units;
+
+    static block zero_front(block b, size_t skip) noexcept {
+        const uint8x16_t keep = vld1q_u8(strutil::unicode::zero_then_ones + 32 - skip);
+        return {vandq_u8(b.low, keep), vandq_u8(b.high, keep)};
     }
-    // Fewer than a block left: when the last 16 units are ASCII, so were the
-    // ones before the rest, written one byte each, so a block ending at the
-    // last unit writes their bytes again unchanged and the rest after them.
-    const size_t rest = static_cast<size_t>(src_end - p);
-    if (rest > 0 && rest < block_units && static_cast<size_t>(dest_end - q) >= rest) {
-        const uint8x16x2_t block = load_block(src_end - block_units);
-        if (!any_high_bit(mark_wide(block.val[0], block.val[1]))) {
-            vst1q_u8(q + rest - block_units, block.val[0]);
-            *consumed = srclen;
-            return static_cast<size_t>(q - dest) + rest;
-        }
+
+    static bool ascii(const block &b) noexcept { return !any_high_bit(mark_wide(b.low, b.high)); }
+
+    static void put_ascii(unsigned char *q, const block &b) noexcept { vst1q_u8(q, b.low); }
+
+    size_t put(unsigned char *q, const block &b) const noexcept {
+        return put_block(q, b.low, b.high, mark_wide(b.low, b.high), c);
     }
-    size_t tail_consumed = 0;
-    const size_t tail = strutil::unicode::scalar::ucs2_to_utf8(
-        p, static_cast<size_t>(src_end - p), q, static_cast<size_t>(dest_end - q), &tail_consumed);
-    *consumed = static_cast<size_t>(p - src) + tail_consumed;
-    return static_cast<size_t>(q - dest) + tail;
-}
+
+    static void copy16(unsigned char *q, const unsigned char *s) noexcept {
+        vst1q_u8(q, vld1q_u8(s));
+    }
+    static void copy8(unsigned char *q, const unsigned char *s) noexcept { vst1_u8(q, vld1_u8(s)); }
+};
 
 }  // namespace
 
 size_t strutil::unicode::neon::ucs2_to_utf8(const uint16_t *src, size_t srclen,
                                            unsigned char *dest, size_t destsize,
                                            size_t *consumed) noexcept {
-    if (srclen < min_vector_units)
-        return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
-    return encode_long(src, srclen, dest, destsize, consumed);
+    return strutil::unicode::encode_blocks<Neon>(src, srclen, dest, destsize, consumed);
 }

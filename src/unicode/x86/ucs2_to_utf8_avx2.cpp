@@ -1,57 +1,17 @@
-// The AVX2 kernel of zqclib_UCS2toUTF8: x86-64 CPUs that report AVX2,
-// chosen at run time; built unless STRUTIL_AVX2 is off, and compiled for
-// AVX2 (so SSSE3's byte shuffle is there). Inputs too short to pay for the
-// vector set-up, and the last few units of a call unless they are ASCII, go
-// to the scalar kernel, which this kernel matches byte for byte.
+// The AVX2 primitives of zqclib_UCS2toUTF8, under the one loop of
+// ucs2_to_utf8_driver.h: x86-64 CPUs that report AVX2, chosen at run time;
+// built unless STRUTIL_AVX2 is off, and compiled for AVX2 (so SSSE3's byte
+// shuffle is there).
 #include <immintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 
 #include "unicode/kernels.h"
+#include "unicode/ucs2_to_utf8_driver.h"
 
 namespace {
 
-// Units taken by one step of the vector loop: one 32-byte load.
-constexpr size_t block_units = 16;
-
-// A step may leave up to this many junk bytes after the bytes it wrote: the
-// tail of a group's 16-byte store beyond the group's own bytes, which are
-// at least 4. Steps run only while this many units follow the step and
-// their longest forms fit after it, so later units are sure to overwrite
-// the junk.
-constexpr size_t max_junk = 12;
-
-// Units of input, and units' worth of three bytes of room, that a round of
-// steps keeps in reserve (see encode_long).
-constexpr size_t reserve_units = block_units + max_junk;
-
-// Below this many units the scalar kernel does the whole call.
-constexpr size_t min_vector_units = reserve_units + 1;
-
 constexpr size_t entry_bytes = 16;
-
-// Eight one- and two-byte units, spread to two bytes each (the lead byte or
-// the ASCII byte, then the continuation byte), are packed through entry
-// `code` (bit k set when unit k takes two bytes): the indices of their
-// output bytes in order; counts[code] is their number.
-struct PairTable {
-    unsigned char bytes[256 * entry_bytes];
-    unsigned char counts[256];
-};
-
-constexpr PairTable make_pair_table() {
-    PairTable t{};
-    for (unsigned code = 0; code < 256; ++code) {
-        unsigned char *e = t.bytes + code * entry_bytes;
-        size_t n = 0;
-        for (unsigned char k = 0; k < 8; ++k) {
-            e[n++] = static_cast<unsigned char>(2 * k);
-            if (code & (1u << k)) e[n++] = static_cast<unsigned char>(2 * k + 1);
-        }
-        t.counts[code] = static_cast<unsigned char>(n);
-    }
-    return t;
-}
 
 // Four units of any length, spread to four bytes each (the lead byte of the
 // two- or three-byte form, the middle byte of the three-byte form, the last
@@ -92,7 +52,8 @@ constexpr QuadTable make_quad_table() {
     return t;
 }
 
-alignas(64) constexpr PairTable pair_table = make_pair_table();
+// Eight units below 0x800 are packed through this table.
+alignas(64) constexpr strutil::unicode::octet_table pair_table = strutil::unicode::make_octet_table();
 alignas(64) constexpr QuadTable quad_table = make_quad_table();
 
 inline __m128i load16(const unsigned char *p) noexcept {
@@ -101,10 +62,6 @@ inline __m128i load16(const unsigned char *p) noexcept {
 
 inline void store16(unsigned char *p, __m128i v) noexcept {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
-}
-
-inline __m256i load_block(const uint16_t *p) noexcept {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
 // Writes the 16 units of a block as ASCII bytes.
@@ -138,8 +95,9 @@ inline void put_quad_group(unsigned char *&q, __m128i quad, unsigned code) noexc
     q += e[quad_count_at];
 }
 
-// Writes the 16 units u, not all of them ASCII, at q and returns the bytes
-// they take; may leave max_junk junk bytes after them.
+// Writes the 16 units u at q and returns the bytes they take; may leave 12
+// junk bytes after them. Right for any units, meant for blocks that are not
+// all ASCII.
 inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcept {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(u, c.above_ascii), zero);
@@ -189,87 +147,58 @@ inline size_t put_block(unsigned char *q, __m256i u, const Constants &c) noexcep
     return static_cast<size_t>(q - start);
 }
 
-// The kernel past the check for short inputs, out of line so that a short
-// call reaches the scalar kernel without this one's set-up.
-//
-// Units are written whole or not at all, and the first one that does not fit
-// ends the call, as in the scalar kernel: the vector code only ever writes
-// units that fit, and the scalar kernel writes the rest.
-//
-// The main loop runs in rounds. A round takes the units left or the room
-// left over three, whichever is less, keeps reserve_units of them back, and
-// runs steps while it has not passed the others: so a step starts with at
-// least a block and max_junk units after it, and room for all of them at
-// three bytes each. A step reads a block of 16 units and writes them: all
-// at once when they are ASCII; else through the tables, eight at a time
-// when all are below 0x800, four at a time otherwise. The ASCII step writes
-// no junk past its bytes; the others may leave up to max_junk bytes, which
-// the max_junk units that surely fit after them overwrite, so no byte at or
-// past the final count is ever changed. After the rounds, ASCII blocks that
-// fit are still written whole, an ASCII tail shorter than a block by a
-// block ending at the last unit, and anything else by the scalar kernel.
-[[gnu::noinline]] size_t encode_long(const uint16_t *src, size_t srclen, unsigned char *dest,
-                                     size_t destsize, size_t *consumed) noexcept {
-    const uint16_t *p = src;
-    const uint16_t *const src_end = src + srclen;
-    unsigned char *q = dest;
-    unsigned char *const dest_end = dest + destsize;
-    const Constants c = {_mm256_set1_epi16(static_cast<short>(0xFF80)),
-                         _mm256_set1_epi16(static_cast<short>(0xF800)),
-                         _mm256_set1_epi16(0x003F),
-                         _mm256_set1_epi16(0x0080),
-                         _mm256_set1_epi16(0x00C0),
-                         _mm256_set1_epi16(0x00E0)};
-    for (;;) {
-        const size_t left = static_cast<size_t>(src_end - p);
-        const size_t room = static_cast<size_t>(dest_end - q) / 3;
-        const size_t fit = left < room ? left : room;
-        if (fit <= reserve_units) break;
-        const uint16_t *const end = p + (fit - reserve_units);
-        while (p < end) {
-            const __m256i u = load_block(p);
-            if (_mm256_testz_si256(u, c.above_ascii)) {
-                put_ascii_block(q, u);
-                q += block_units;
-            } else {
-                q += put_block(q, u, c);
-            }
-            p += block_units;
-        }
-    }
-    while (src_end - p >= static_cast<ptrdiff_t>(block_units) &&
-           dest_end - q >= static_cast<ptrdiff_t>(block_units)) {
-        const __m256i u = load_block(p);
-        if (!_mm256_testz_si256(u, c.above_ascii)) break;
-        put_ascii_block(q, u);
-        p += block_units;
-        q += block_units;
-    }
-    // Fewer than a block left: when the last 16 units are ASCII, so were the
-    // ones before the rest, written one byte each, so a block ending at the
-    // last unit writes their bytes again unchanged and the rest after them.
-    const size_t rest = static_cast<size_t>(src_end - p);
-    if (rest > 0 && rest < block_units && static_cast<size_t>(dest_end - q) >= rest) {
-        const __m256i u = load_block(src_end - block_units);
-        if (_mm256_testz_si256(u, c.above_ascii)) {
-            put_ascii_block(q + rest - block_units, u);
-            *consumed = srclen;
-            return static_cast<size_t>(q - dest) + rest;
-        }
-    }
-    size_t tail_consumed = 0;
-    const size_t tail = strutil::unicode::scalar::ucs2_to_utf8(
-        p, static_cast<size_t>(src_end - p), q, static_cast<size_t>(dest_end - q), &tail_consumed);
-    *consumed = static_cast<size_t>(p - src) + tail_consumed;
-    return static_cast<size_t>(q - dest) + tail;
+inline __m128i load8(const unsigned char *p) noexcept {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
 }
+
+// The primitives of ucs2_to_utf8_driver.h: a block is one vector of 16
+// units.
+struct Avx2 {
+    using block = __m256i;
+    // A block's `put` may leave up to this many junk bytes after the bytes it
+    // wrote: the tail of a group's 16-byte store beyond the group's own bytes,
+    // which are at least 4.
+    static constexpr size_t max_junk = 12;
+    // Measured: below a block, the scalar kernel's loop beats the set-up
+    // of this one on text with much ASCII.
+    static constexpr size_t short_units = strutil::unicode::encode_block_units;
+    static constexpr size_t tail_units = 8;
+
+    Constants c = {_mm256_set1_epi16(static_cast<short>(0xFF80)),
+                   _mm256_set1_epi16(static_cast<short>(0xF800)),
+                   _mm256_set1_epi16(0x003F),
+                   _mm256_set1_epi16(0x0080),
+                   _mm256_set1_epi16(0x00C0),
+                   _mm256_set1_epi16(0x00E0)};
+
+    static block load(const uint16_t *p) noexcept {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    }
+
+    static block zero_front(block b, size_t skip) noexcept {
+        return _mm256_and_si256(
+            b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
+                   strutil::unicode::zero_then_ones + 32 - 2 * skip)));
+    }
+
+    bool ascii(const block &b) const noexcept { return _mm256_testz_si256(b, c.above_ascii); }
+
+    static void put_ascii(unsigned char *q, const block &b) noexcept { put_ascii_block(q, b); }
+
+    size_t put(unsigned char *q, const block &b) const noexcept { return put_block(q, b, c); }
+
+    static void copy16(unsigned char *q, const unsigned char *s) noexcept {
+        store16(q, load16(s));
+    }
+    static void copy8(unsigned char *q, const unsigned char *s) noexcept {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(q), load8(s));
+    }
+};
 
 }  // namespace
 
 size_t strutil::unicode::avx2::ucs2_to_utf8(const uint16_t *src, size_t srclen,
                                           unsigned char *dest, size_t destsize,
                                           size_t *consumed) noexcept {
-    if (srclen < min_vector_units)
-        return scalar::ucs2_to_utf8(src, srclen, dest, destsize, consumed);
-    return encode_long(src, srclen, dest, destsize, consumed);
+    return strutil::unicode::encode_blocks<Avx2>(src, srclen, dest, destsize, consumed);
 }
