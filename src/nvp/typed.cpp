@@ -2,12 +2,14 @@
 // nvp_toint .. nvp_todouble. Each makes its contract checks, validates the
 // list and finds the name in one pass of the core (list_scan.h), and hands
 // the value found to the number checks and conversions of the zq_ group.
+#include <stdlib.h>
 #include <string.h>
 
 #include "internal/contract.h"
 #include "nvp/list_scan.h"
 #include "strutil/number.h"
 #include "strutil/nvp.h"
+#include "zqconvert/number_reading.h"
 
 // The ten typed accessors are one family: each member is a row of the table
 // below, and the two templates do the work for every row. The number rules
@@ -45,8 +47,18 @@ constexpr NumberType<long> kLong{zq_islong, check_and_convert<long, zq_islong, z
 constexpr NumberType<unsigned long> kULong{
     zq_isulong, check_and_convert<unsigned long, zq_isulong, zq_toulong>,
     "nvp_isulong(paramlist, name)"};
-constexpr NumberType<double> kDouble{zq_isdouble,
-                                     check_and_convert<double, zq_isdouble, zq_todouble>,
+// A double's check and conversion read the text once: zq_isdouble's
+// reading with the value it found, as zq_todouble takes it, and strtod only
+// where that reading cannot give the value (zqconvert/number_reading.h).
+bool check_and_convert_double(const char *text, double *out) noexcept {
+    double value;
+    bool have_value;
+    if (strutil::zqconvert::read_double(text, true, value, have_value) == 0) return false;
+    *out = have_value ? value : strtod(text, nullptr);
+    return true;
+}
+
+constexpr NumberType<double> kDouble{zq_isdouble, check_and_convert_double,
                                      "nvp_isdouble(paramlist, name)"};
 
 // The value of the first pair named `name`, NUL-terminated in `value`, a
