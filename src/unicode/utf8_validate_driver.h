@@ -1,0 +1,259 @@
+// The one algorithm of the vector kernels of utf8_validate (NEON in
+// src/unicode/neon/, SSE2 and AVX2 in src/unicode/x86/): its loop, its
+// short-text and fallback policy and the proof that it gives the scalar
+// kernel's result. Each of those files defines a struct of primitives for
+// its instruction set and includes this header; everything here lives in
+// an unnamed namespace, so every kernel compiles its own copy for its own
+// instructions.
+//
+// The vector test is the one of Keiser and Lemire ("Validating UTF-8 in
+// less than one instruction per byte") with this library's rules: in a text
+// without bytes F8..FF, well-formed exactly when at every position i
+//   - b[i] is a continuation byte (10xxxxxx) if and only if a lead byte
+//     before it reaches it: b[i - 1] at least C0, b[i - 2] at least E0 or
+//     b[i - 3] at least F0;
+//   - b[i - 1], b[i] is no pair that the lead tests reject: C0 or C1
+//     followed by anything, E0 followed by 80..9F, F0 followed by 80..8F;
+// and no sequence is left unfinished by the end of the text. Surrogate
+// values and values above U+10FFFF are no defects. Bytes before the text
+// count as ASCII. Each condition looks at four bytes, so a vector is
+// checked from itself and the one before it (`defects`), and a position
+// checked twice gives the same answer.
+//
+// The text goes in chunks of 64 bytes. A chunk whose bytes are all ASCII
+// holds no defect and is only scanned; what the chunk before it left
+// unfinished is a defect there (`unfinished`), and it is ASCII context for
+// the chunk after. Every other chunk goes through the test. The last bytes
+// (fewer than 64), and a whole text shorter than 64, form one chunk padded
+// with zeros in registers: the vector that holds the text's end is read by
+// one load that ends at the text's last byte and is moved down
+// (`last_bytes`), or, in a text shorter than a vector, gathered by loads
+// that read only its bytes (`first_bytes`). A zero byte after the last one
+// is ASCII, so a sequence cut by the end is a defect without a test of its
+// own. Texts of fewer than 4 bytes are told ASCII by their bytes and go to
+// the scalar kernel otherwise.
+//
+// Defects are gathered in a register and tested once, at the end. The test
+// proves nothing where a byte F8..FF occurs (five- and six-byte sequences,
+// FE, FF), so the largest byte of the chunks is kept too; where it is F8 or
+// above, the text takes a second pass, in which each chunk holding such a
+// byte goes to the scalar kernel: from the lead byte of the character that
+// reaches into the chunk (up to three bytes back; a longer one would need a
+// byte F8..FF before, which the scalar kernel took) to the first byte
+// after the chunk that is not a continuation byte. The vector test goes on
+// from there with ASCII context. Where b[k] is not a continuation byte,
+// the text is well-formed exactly when b[0..k) and b[k..len) both are, and
+// the bytes before a scalar stretch are valid or the result is 0 anyway,
+// so the pieces give the result of one scalar scan.
+#ifndef STRUTIL_UNICODE_UTF8_VALIDATE_DRIVER_H
+#define STRUTIL_UNICODE_UTF8_VALIDATE_DRIVER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "unicode/kernels.h"
+
+namespace strutil::unicode {
+namespace {
+
+constexpr size_t validate_chunk_bytes = 64;
+
+// The defects of a pair of bytes (b[i - 1], b[i]), one bit each, for the
+// kernels that look them up by nibble: `two_conts` is the bit that a lead
+// two or three bytes back cancels, and each kernel puts it where its
+// instructions move that lead's mark most cheaply.
+struct pair_bits {
+    uint8_t two_conts;   // 10xxxxxx then 10xxxxxx
+    uint8_t too_short;   // 11xxxxxx then 0xxxxxxx or 11xxxxxx
+    uint8_t too_long;    // 0xxxxxxx then 10xxxxxx
+    uint8_t overlong_2;  // C0 or C1 then 10xxxxxx
+    uint8_t overlong_3;  // E0 then 80..9F
+    uint8_t overlong_4;  // F0 then 80..8F
+};
+
+// Three 16-entry tables, indexed by the high and the low nibble of b[i - 1]
+// and the high nibble of b[i]: a bit survives the and of their entries
+// only for a pair that breaks its rule.
+struct pair_tables {
+    uint8_t prev_high[16];
+    uint8_t prev_low[16];
+    uint8_t cur_high[16];
+};
+
+constexpr pair_tables make_pair_tables(pair_bits b) noexcept {
+    pair_tables t{};
+    const uint8_t carry = b.two_conts | b.too_short | b.too_long;
+    const uint8_t cont = b.too_long | b.two_conts;
+    for (int n = 0; n < 16; ++n) {
+        t.prev_high[n] = n < 8 ? b.too_long : n < 12 ? b.two_conts : b.too_short;
+        t.prev_low[n] = carry;
+        t.cur_high[n] = n < 8 || n >= 12 ? b.too_short : cont;
+    }
+    t.prev_high[0xC] |= b.overlong_2;
+    t.prev_high[0xE] |= b.overlong_3;
+    t.prev_high[0xF] |= b.overlong_4;
+    t.prev_low[0x0] |= b.overlong_2 | b.overlong_3 | b.overlong_4;
+    t.prev_low[0x1] |= b.overlong_2;
+    t.cur_high[0x8] |= b.overlong_2 | b.overlong_3 | b.overlong_4;
+    t.cur_high[0x9] |= b.overlong_2 | b.overlong_3;
+    t.cur_high[0xA] |= b.overlong_2;
+    t.cur_high[0xB] |= b.overlong_2;
+    return t;
+}
+
+// Saturating-subtracted from the last bytes of a vector: nonzero where a
+// sequence begun there is not finished within it (the last byte from C0
+// on, the one before from E0, the one before that from F0). A kernel of w
+// bytes a vector reads the last w entries.
+alignas(32) constexpr uint8_t unfinished_bound[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1,
+};
+
+// The k bytes at p (4 <= k <= 8) in the low bytes of a word, zeros above:
+// two loads of four that overlap, reading only those bytes.
+inline uint64_t first_bytes_word(const unsigned char *p, size_t k) noexcept {
+    uint32_t low, high;
+    __builtin_memcpy(&low, p, 4);
+    __builtin_memcpy(&high, p + k - 4, 4);
+    return low | (static_cast<uint64_t>(high) >> (8 * (8 - k)) << 32);
+}
+
+inline bool is_continuation(unsigned int b) noexcept { return (b & 0xC0) == 0x80; }
+
+// The character boundary at or before p from which the bytes on are taken
+// again: the lead of a sequence of up to four bytes that the bytes from
+// start (a boundary) to p begin without finishing. Holds where the vector
+// test passed those bytes; where it did not, the result is 0 anyway.
+inline const unsigned char *boundary_before(const unsigned char *start,
+                                            const unsigned char *p) noexcept {
+    const size_t behind = static_cast<size_t>(p - start);
+    if (behind >= 1 && p[-1] >= 0xC0) return p - 1;
+    if (behind >= 2 && p[-2] >= 0xE0) return p - 2;
+    if (behind >= 3 && p[-3] >= 0xF0) return p - 3;
+    return p;
+}
+
+// One pass over the len bytes at s (len >= 4): 1 or 0 as the scalar
+// kernel; without stretches, -1 where a byte F8..FF makes the vector test
+// unsure, for the pass with them.
+//
+// The primitives of `isa` (w = isa::width, 16 or 32, bytes to a vector):
+// load(p) w bytes; zero(); splat(b); either(a, b) or; top(a, b) byte-wise
+// maximum; subs(a, b) byte-wise saturating subtraction; any(v) some byte is
+// nonzero; ascii(v) every byte is below 0x80; k.defects(cur, prev) nonzero
+// bytes where the positions of cur, prev holding the w bytes before them,
+// break a rule (bytes F8..FF anywhere in them make it say anything);
+// last_bytes(end, k) the k bytes before end (0 < k < w) followed by zeros,
+// where w bytes before end are readable; first_bytes(p, k) the k bytes at
+// p (4 <= k < w) followed by zeros, reading only them.
+template <bool with_stretches, typename isa>
+inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexcept {
+    using vec = typename isa::vec;
+    constexpr size_t w = isa::width;
+    constexpr size_t n = validate_chunk_bytes / w;
+    const unsigned char *p = s;
+    const unsigned char *const end = s + len;
+    const unsigned char *start = s;  // where the vector test last began
+    const vec zero = isa::zero();
+    const vec bound = isa::load(unfinished_bound + sizeof unfinished_bound - w);
+    vec error = zero;
+    vec top = zero;
+    vec prev = zero;              // the w bytes before p, or ASCII in their place
+    vec prev_unfinished = zero;   // unfinished(prev)
+
+    // The chunk v at p, of which the first `filled` bytes (at most 64) are
+    // the text's and the others zeros; next is where the text goes on.
+    const auto take = [&](const vec (&v)[n], size_t filled, const unsigned char *next) {
+        vec m = v[0];
+        for (size_t i = 1; i < n; ++i) m = isa::top(m, v[i]);
+        if (isa::ascii(m)) {
+            error = isa::either(error, prev_unfinished);
+            prev = zero;
+            prev_unfinished = zero;
+            p = next;
+            return true;
+        }
+        if constexpr (with_stretches) {
+            if (isa::any(isa::subs(m, isa::splat(0xF7)))) {
+                const unsigned char *const from = boundary_before(start, p);
+                const unsigned char *to = next;
+                while (to < end && is_continuation(*to)) ++to;
+                if (!scalar::utf8_validate(from, static_cast<size_t>(to - from))) return false;
+                p = to;
+                start = to;
+                prev = zero;
+                prev_unfinished = zero;
+                return true;
+            }
+        } else {
+            top = isa::top(top, m);
+        }
+        error = isa::either(error, k.defects(v[0], prev));
+        // A vector after the filled bytes holds only zeros, and so does the
+        // one before it unless the text's last byte ends that one.
+        for (size_t i = 1; i < n; ++i)
+            if (i * w <= filled) error = isa::either(error, k.defects(v[i], v[i - 1]));
+        prev = v[n - 1];
+        prev_unfinished = isa::subs(prev, bound);
+        p = next;
+        return true;
+    };
+
+    while (static_cast<size_t>(end - p) >= validate_chunk_bytes) {
+        vec v[n];
+        for (size_t i = 0; i < n; ++i) v[i] = isa::load(p + i * w);
+        if (!take(v, validate_chunk_bytes, p + validate_chunk_bytes)) return 0;
+    }
+    const size_t left = static_cast<size_t>(end - p);
+    if (left == 0) {
+        error = isa::either(error, prev_unfinished);
+    } else {
+        vec v[n];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = i * w;
+            if (at + w <= left)
+                v[i] = isa::load(p + at);
+            else if (at >= left)
+                v[i] = zero;
+            else if (len >= w)
+                v[i] = isa::last_bytes(end, left - at);
+            else
+                v[i] = isa::first_bytes(p, left);
+        }
+        if (!take(v, left, end)) return 0;
+    }
+    if constexpr (!with_stretches) {
+        const vec beyond = isa::subs(top, isa::splat(0xF7));
+        if (!isa::any(isa::either(error, beyond))) return 1;
+        if (isa::any(beyond)) return -1;
+        return 0;
+    } else {
+        return isa::any(error) ? 0 : 1;
+    }
+}
+
+template <typename isa>
+[[gnu::noinline]] int validate_with_stretches(const unsigned char *s, size_t len) noexcept {
+    const isa k;
+    return validate_pass<true>(k, s, len);
+}
+
+// The kernel: utf8_validate's contract and the scalar kernel's result.
+template <typename isa>
+inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
+    if (len < 4) {
+        unsigned int any = 0;
+        for (size_t i = 0; i < len; ++i) any |= s[i];
+        return any < 0x80 ? 1 : scalar::utf8_validate(s, len);
+    }
+    const isa k;
+    const int verdict = validate_pass<false>(k, s, len);
+    return verdict >= 0 ? verdict : validate_with_stretches<isa>(s, len);
+}
+
+}  // namespace
+}  // namespace strutil::unicode
+
+#endif  // STRUTIL_UNICODE_UTF8_VALIDATE_DRIVER_H
