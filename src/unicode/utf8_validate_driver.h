@@ -21,30 +21,35 @@
 // checked twice gives the same answer.
 //
 // The text goes in chunks of 64 bytes. A chunk whose bytes are all ASCII
-// holds no defect and is only scanned; what the chunk before it left
-// unfinished is a defect there (`unfinished`), and it is ASCII context for
-// the chunk after. Every other chunk goes through the test. The last bytes
-// (fewer than 64), and a whole text shorter than 64, form one chunk padded
-// with zeros in registers: the vector that holds the text's end is read by
-// one load that ends at the text's last byte and is moved down
-// (`last_bytes`), or, in a text shorter than a vector, gathered by loads
-// that read only its bytes (`first_bytes`). A zero byte after the last one
-// is ASCII, so a sequence cut by the end is a defect without a test of its
-// own. Texts of fewer than 4 bytes are told ASCII by their bytes and go to
-// the scalar kernel otherwise.
+// holds no defect and is only scanned; inside any other chunk, so is each
+// vector of ASCII. What the vector before an ASCII one leaves unfinished
+// is a defect there (`unfinished_bound`), and ASCII is context for the
+// vector after it as any ASCII bytes would be. Every other vector goes
+// through the test. The last bytes (fewer than 64), and a whole text
+// shorter than 64, form one chunk padded with zeros in registers: the
+// vector that holds the text's end is read by one load that ends at the
+// text's last byte and is moved down (`last_bytes`), or, in a text shorter
+// than a vector, gathered by loads that read only its bytes
+// (`first_bytes`). A zero byte after the last one is ASCII, so a sequence
+// cut by the end is a defect without a test of its own. Texts shorter than
+// isa::vector_min_bytes (4 to 7: where the byte-at-a-time step costs less
+// than setting up the registers) take that step, inlined.
 //
 // Defects are gathered in a register and tested once, at the end. The test
 // proves nothing where a byte F8..FF occurs (five- and six-byte sequences,
-// FE, FF), so the largest byte of the chunks is kept too; where it is F8 or
-// above, the text takes a second pass, in which each chunk holding such a
-// byte goes to the scalar kernel: from the lead byte of the character that
-// reaches into the chunk (up to three bytes back; a longer one would need a
-// byte F8..FF before, which the scalar kernel took) to the first byte
-// after the chunk that is not a continuation byte. The vector test goes on
-// from there with ASCII context. Where b[k] is not a continuation byte,
-// the text is well-formed exactly when b[0..k) and b[k..len) both are, and
-// the bytes before a scalar stretch are valid or the result is 0 anyway,
-// so the pieces give the result of one scalar scan.
+// FE, FF): the test marks each position after such a byte with a bit of
+// its own, or the kernel keeps the largest byte of the text. (Such a byte
+// last in the text or before ASCII is a defect whatever follows.) Where
+// one occurs, the text takes a second pass, in which each chunk holding
+// such a byte goes to the scalar kernel: from the lead byte of the
+// character that reaches into the chunk (up to three bytes back; a longer
+// one would need a byte F8..FF before, which the scalar kernel took) to
+// the first byte after the chunk that is not a continuation byte. The
+// vector test goes on from there with ASCII context. Where b[k] is not a
+// continuation byte, the text is well-formed exactly when b[0..k) and
+// b[k..len) both are, and the bytes before a scalar stretch are valid or
+// the result is 0 anyway, so the pieces give the result of one scalar
+// scan.
 #ifndef STRUTIL_UNICODE_UTF8_VALIDATE_DRIVER_H
 #define STRUTIL_UNICODE_UTF8_VALIDATE_DRIVER_H
 
@@ -52,6 +57,7 @@
 #include <stdint.h>
 
 #include "unicode/kernels.h"
+#include "unicode/utf8_validate_step.h"
 
 namespace strutil::unicode {
 namespace {
@@ -69,6 +75,7 @@ struct pair_bits {
     uint8_t overlong_2;  // C0 or C1 then 10xxxxxx
     uint8_t overlong_3;  // E0 then 80..9F
     uint8_t overlong_4;  // F0 then 80..8F
+    uint8_t long_lead;   // F8..FF then anything: beyond the rules
 };
 
 // Three 16-entry tables, indexed by the high and the low nibble of b[i - 1]
@@ -91,7 +98,9 @@ constexpr pair_tables make_pair_tables(pair_bits b) noexcept {
     }
     t.prev_high[0xC] |= b.overlong_2;
     t.prev_high[0xE] |= b.overlong_3;
-    t.prev_high[0xF] |= b.overlong_4;
+    t.prev_high[0xF] |= b.overlong_4 | b.long_lead;
+    for (int n = 8; n < 16; ++n) t.prev_low[n] |= b.long_lead;
+    for (int n = 0; n < 16; ++n) t.cur_high[n] |= b.long_lead;
     t.prev_low[0x0] |= b.overlong_2 | b.overlong_3 | b.overlong_4;
     t.prev_low[0x1] |= b.overlong_2;
     t.cur_high[0x8] |= b.overlong_2 | b.overlong_3 | b.overlong_4;
@@ -120,8 +129,6 @@ inline uint64_t first_bytes_word(const unsigned char *p, size_t k) noexcept {
     return low | (static_cast<uint64_t>(high) >> (8 * (8 - k)) << 32);
 }
 
-inline bool is_continuation(unsigned int b) noexcept { return (b & 0xC0) == 0x80; }
-
 // The character boundary at or before p from which the bytes on are taken
 // again: the lead of a sequence of up to four bytes that the bytes from
 // start (a boundary) to p begin without finishing. Holds where the vector
@@ -135,24 +142,33 @@ inline const unsigned char *boundary_before(const unsigned char *start,
     return p;
 }
 
-// One pass over the len bytes at s (len >= 4): 1 or 0 as the scalar
+// One pass over the len bytes at s (len >= 4, isa::vector_min_bytes): 1 or 0 as the scalar
 // kernel; without stretches, -1 where a byte F8..FF makes the vector test
 // unsure, for the pass with them.
 //
 // The primitives of `isa` (w = isa::width, 16 or 32, bytes to a vector):
-// load(p) w bytes; zero(); splat(b); either(a, b) or; top(a, b) byte-wise
-// maximum; subs(a, b) byte-wise saturating subtraction; any(v) some byte is
-// nonzero; ascii(v) every byte is below 0x80; k.defects(cur, prev) nonzero
-// bytes where the positions of cur, prev holding the w bytes before them,
-// break a rule (bytes F8..FF anywhere in them make it say anything);
-// last_bytes(end, k) the k bytes before end (0 < k < w) followed by zeros,
-// where w bytes before end are readable; first_bytes(p, k) the k bytes at
-// p (4 <= k < w) followed by zeros, reading only them.
+// load(p) w bytes; zero(); splat(b); either(a, b) or; both(a, b) and;
+// top(a, b) byte-wise maximum; subs(a, b) byte-wise saturating
+// subtraction; any(v) some byte is nonzero; ascii_chunk(p) whether the 64
+// bytes at p are all below 0x80; tops_of(v) a summary of the vectors of a
+// chunk, of which all_ascii(t) tells whether every byte is below 0x80,
+// none_ascii(t) whether every vector holds a byte from 0x80 on and
+// ascii_at(t, i) whether the bytes of vector i are below 0x80; settled(v) v, computed
+// here and not before (so that no test of a vector runs ahead of the
+// branch that skips it);
+// k.defects(cur, prev) nonzero bytes where the positions of cur, prev
+// holding the w bytes before them, break a rule: where a byte F8..FF
+// precedes one, the bit long_lead_bit (0: the kernel has none, and the
+// largest byte is kept instead) and anything else; last_bytes(end, k) the
+// k bytes before end (0 < k < w) followed by zeros, where w bytes before
+// end are readable; first_bytes(p, k) the k bytes at p (4 <= k < w)
+// followed by zeros, reading only them.
 template <bool with_stretches, typename isa>
 inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexcept {
     using vec = typename isa::vec;
     constexpr size_t w = isa::width;
     constexpr size_t n = validate_chunk_bytes / w;
+    constexpr bool keep_top = !with_stretches && isa::long_lead_bit == 0;
     const unsigned char *p = s;
     const unsigned char *const end = s + len;
     const unsigned char *start = s;  // where the vector test last began
@@ -160,22 +176,19 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
     const vec bound = isa::load(unfinished_bound + sizeof unfinished_bound - w);
     vec error = zero;
     vec top = zero;
-    vec prev = zero;              // the w bytes before p, or ASCII in their place
-    vec prev_unfinished = zero;   // unfinished(prev)
+    vec prev = zero;  // the w bytes before p, or ASCII in their place
 
-    // The chunk v at p, of which the first `filled` bytes (at most 64) are
-    // the text's and the others zeros; next is where the text goes on.
-    const auto take = [&](const vec (&v)[n], size_t filled, const unsigned char *next) {
-        vec m = v[0];
-        for (size_t i = 1; i < n; ++i) m = isa::top(m, v[i]);
-        if (isa::ascii(m)) {
-            error = isa::either(error, prev_unfinished);
-            prev = zero;
-            prev_unfinished = zero;
-            p = next;
-            return true;
-        }
+    // The chunk v at p, not all ASCII, of which the first `filled` bytes
+    // (at most 64) are the text's and the others zeros; next is where the
+    // text goes on. An ASCII vector holds no defect: what the one before it
+    // leaves unfinished is one. A vector after the filled bytes holds only
+    // zeros, and so does the one before it unless the text's last byte
+    // ends it.
+    const auto check_chunk = [&](const vec (&v)[n], const typename isa::tops &tops,
+                                 size_t filled, const unsigned char *next) {
         if constexpr (with_stretches) {
+            vec m = v[0];
+            for (size_t i = 1; i < n; ++i) m = isa::top(m, v[i]);
             if (isa::any(isa::subs(m, isa::splat(0xF7)))) {
                 const unsigned char *const from = boundary_before(start, p);
                 const unsigned char *to = next;
@@ -184,31 +197,50 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
                 p = to;
                 start = to;
                 prev = zero;
-                prev_unfinished = zero;
                 return true;
             }
-        } else {
-            top = isa::top(top, m);
         }
-        error = isa::either(error, k.defects(v[0], prev));
-        // A vector after the filled bytes holds only zeros, and so does the
-        // one before it unless the text's last byte ends that one.
-        for (size_t i = 1; i < n; ++i)
-            if (i * w <= filled) error = isa::either(error, k.defects(v[i], v[i - 1]));
+        if (isa::none_ascii(tops)) {
+            for (size_t i = 0; i < n && i * w <= filled; ++i)
+                error = isa::either(error, k.defects(v[i], i == 0 ? prev : v[i - 1]));
+            if constexpr (keep_top)
+                for (size_t i = 0; i < n; ++i) top = isa::top(top, v[i]);
+            prev = v[n - 1];
+            p = next;
+            return true;
+        }
+        for (size_t i = 0; i < n && i * w <= filled; ++i) {
+            const vec before = i == 0 ? prev : v[i - 1];
+            if (isa::ascii_at(tops, i)) {
+                error = isa::either(error, isa::subs(before, bound));
+            } else {
+                error = isa::either(error, k.defects(isa::settled(v[i]), before));
+                if constexpr (keep_top) top = isa::top(top, v[i]);
+            }
+        }
         prev = v[n - 1];
-        prev_unfinished = isa::subs(prev, bound);
         p = next;
         return true;
     };
 
+    // After an ASCII chunk, the chunks that follow are only scanned while
+    // they are ASCII too.
     while (static_cast<size_t>(end - p) >= validate_chunk_bytes) {
         vec v[n];
         for (size_t i = 0; i < n; ++i) v[i] = isa::load(p + i * w);
-        if (!take(v, validate_chunk_bytes, p + validate_chunk_bytes)) return 0;
+        const typename isa::tops tops = isa::tops_of(v);
+        if (isa::all_ascii(tops)) {
+            error = isa::either(error, isa::subs(prev, bound));
+            prev = zero;
+            do p += validate_chunk_bytes;
+            while (static_cast<size_t>(end - p) >= validate_chunk_bytes && isa::ascii_chunk(p));
+        } else if (!check_chunk(v, tops, validate_chunk_bytes, p + validate_chunk_bytes)) {
+            return 0;
+        }
     }
     const size_t left = static_cast<size_t>(end - p);
     if (left == 0) {
-        error = isa::either(error, prev_unfinished);
+        error = isa::either(error, isa::subs(prev, bound));
     } else {
         vec v[n];
         for (size_t i = 0; i < n; ++i) {
@@ -222,15 +254,21 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
             else
                 v[i] = isa::first_bytes(p, left);
         }
-        if (!take(v, left, end)) return 0;
+        const typename isa::tops tops = isa::tops_of(v);
+        if (isa::all_ascii(tops))
+            error = isa::either(error, isa::subs(prev, bound));
+        else if (!check_chunk(v, tops, left, end))
+            return 0;
     }
-    if constexpr (!with_stretches) {
+    if constexpr (with_stretches) {
+        return isa::any(error) ? 0 : 1;
+    } else if constexpr (keep_top) {
         const vec beyond = isa::subs(top, isa::splat(0xF7));
         if (!isa::any(isa::either(error, beyond))) return 1;
-        if (isa::any(beyond)) return -1;
-        return 0;
+        return isa::any(beyond) ? -1 : 0;
     } else {
-        return isa::any(error) ? 0 : 1;
+        if (!isa::any(error)) return 1;
+        return isa::any(isa::both(error, isa::splat(isa::long_lead_bit))) ? -1 : 0;
     }
 }
 
@@ -243,11 +281,7 @@ template <typename isa>
 // The kernel: utf8_validate's contract and the scalar kernel's result.
 template <typename isa>
 inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
-    if (len < 4) {
-        unsigned int any = 0;
-        for (size_t i = 0; i < len; ++i) any |= s[i];
-        return any < 0x80 ? 1 : scalar::utf8_validate(s, len);
-    }
+    if (len < isa::vector_min_bytes) return validate_bytes(s, s + len);
     const isa k;
     const int verdict = validate_pass<false>(k, s, len);
     return verdict >= 0 ? verdict : validate_with_stretches<isa>(s, len);

@@ -24,6 +24,7 @@ alignas(16) constexpr pair_tables tables = make_pair_tables({
     .overlong_2 = 1 << 3,
     .overlong_3 = 1 << 4,
     .overlong_4 = 1 << 5,
+    .long_lead = 1 << 6,
 });
 
 // 0, 1, ..., 31: table lookups that move a vector down by k read their
@@ -36,6 +37,8 @@ alignas(16) constexpr uint8_t byte_ramp[32] = {
 struct neon_isa {
     using vec = uint8x16_t;
     static constexpr size_t width = 16;
+    static constexpr uint8_t long_lead_bit = 1 << 6;
+    static constexpr size_t vector_min_bytes = 7;
 
     uint8x16_t prev_high, prev_low, cur_high;
 
@@ -53,10 +56,35 @@ struct neon_isa {
     static vec either(vec a, vec b) noexcept { return vorrq_u8(a, b); }
     static vec top(vec a, vec b) noexcept { return vmaxq_u8(a, b); }
     static vec subs(vec a, vec b) noexcept { return vqsubq_u8(a, b); }
+    static vec both(vec a, vec b) noexcept { return vandq_u8(a, b); }
+
+
+    // Byte i the largest byte of v[i], from pairwise maxima.
+    using tops = uint32_t;
+    static bool all_ascii(tops t) noexcept { return (t & 0x80808080u) == 0; }
+    static bool none_ascii(tops t) noexcept { return (t & 0x80808080u) == 0x80808080u; }
+    static bool ascii_at(tops t, size_t i) noexcept { return (t & (0x80u << (8 * i))) == 0; }
 
 #if defined(__aarch64__)
     static bool any(vec v) noexcept { return vmaxvq_u8(v) != 0; }
-    static bool ascii(vec v) noexcept { return vmaxvq_u8(v) < 0x80; }
+
+    // GCC would otherwise run the test of a vector ahead of the branch
+    // that skips it.
+    static vec settled(vec v) noexcept {
+        __asm__("" : "+w"(v));
+        return v;
+    }
+
+    static bool ascii_chunk(const unsigned char *p) noexcept {
+        const uint8x16x4_t a = vld1q_u8_x4(p);
+        return vmaxvq_u8(vmaxq_u8(vmaxq_u8(a.val[0], a.val[1]), vmaxq_u8(a.val[2], a.val[3]))) < 0x80;
+    }
+
+    static tops tops_of(const vec (&v)[4]) noexcept {
+        const uint8x16_t d = vpmaxq_u8(vpmaxq_u8(v[0], v[1]), vpmaxq_u8(v[2], v[3]));
+        const uint8x16_t e = vpmaxq_u8(d, d);
+        return vgetq_lane_u32(vreinterpretq_u32_u8(vpmaxq_u8(e, e)), 0);
+    }
 
     static vec last_bytes(const unsigned char *end, size_t k) noexcept {
         return vqtbl1q_u8(vld1q_u8(end - 16), vld1q_u8(byte_ramp + 16 - k));
@@ -82,10 +110,27 @@ struct neon_isa {
     }
 #else
     // ARMv7 has no reduction across a vector: pairwise steps down to a
-    // word, tested in a core register (one move, at the end of a chunk's
-    // test, which the next chunk's loads do not wait for).
-    static uint32_t folded(uint8x8_t d) noexcept {
-        return vget_lane_u32(vreinterpret_u32_u8(d), 0);
+    // word, which one move takes to a core register (slow on Cortex-A8 and
+    // A9, once a chunk).
+    // The asm of defects() is not run ahead of a branch.
+    static vec settled(vec v) noexcept { return v; }
+
+    // Loaded in an order of their own: two instructions instead of four,
+    // since ARMv7 loads 32 bytes in one only as interleaved pairs.
+    static bool ascii_chunk(const unsigned char *p) noexcept {
+        const uint8x16x2_t a = vld2q_u8(p);
+        const uint8x16x2_t b = vld2q_u8(p + 32);
+        const uint8x16_t m = vmaxq_u8(vmaxq_u8(a.val[0], a.val[1]), vmaxq_u8(b.val[0], b.val[1]));
+        uint8x8_t d = vpmax_u8(vget_low_u8(m), vget_high_u8(m));
+        d = vpmax_u8(d, d);
+        return (vget_lane_u32(vreinterpret_u32_u8(d), 0) & 0x80808080u) == 0;
+    }
+
+    static tops tops_of(const vec (&v)[4]) noexcept {
+        uint8x8_t t[4];
+        for (int i = 0; i < 4; ++i) t[i] = vpmax_u8(vget_low_u8(v[i]), vget_high_u8(v[i]));
+        const uint8x8_t d = vpmax_u8(vpmax_u8(t[0], t[1]), vpmax_u8(t[2], t[3]));
+        return vget_lane_u32(vreinterpret_u32_u8(vpmax_u8(d, d)), 0);
     }
     static bool any(vec v) noexcept {
         // Both words in one move, which is slow on Cortex-A8 and A9; GCC
@@ -94,11 +139,6 @@ struct neon_isa {
         uint32_t low, high;
         __asm__("vmov %0, %1, %P2" : "=r"(low), "=r"(high) : "w"(d));
         return (low | high) != 0;
-    }
-    static bool ascii(vec v) noexcept {
-        uint8x8_t d = vpmax_u8(vget_low_u8(v), vget_high_u8(v));
-        d = vpmax_u8(d, d);
-        return (folded(d) & 0x80808080u) == 0;
     }
 
     // ARMv7 looks up eight indices at a time in a table of two D registers.

@@ -43,6 +43,9 @@ inline __m128i moved_down(__m128i v, size_t k) noexcept {
 struct sse2_isa {
     using vec = __m128i;
     static constexpr size_t width = 16;
+    // The comparisons mark no byte F8..FF: the driver keeps the largest.
+    static constexpr size_t vector_min_bytes = 4;
+    static constexpr uint8_t long_lead_bit = 0;
 
     static vec load(const unsigned char *p) noexcept {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -55,7 +58,36 @@ struct sse2_isa {
     static bool any(vec v) noexcept {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF;
     }
-    static bool ascii(vec v) noexcept { return _mm_movemask_epi8(v) == 0; }
+    static vec both(vec a, vec b) noexcept { return _mm_and_si128(a, b); }
+    static vec settled(vec v) noexcept {
+        __asm__("" : "+x"(v));
+        return v;
+    }
+
+    static bool ascii_chunk(const unsigned char *p) noexcept {
+        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(p), load(p + 16)), _mm_or_si128(load(p + 32), load(p + 48)))) == 0;
+    }
+
+    // The sign bits of each vector of a chunk.
+    struct tops {
+        int mask[4];
+    };
+    static tops tops_of(const vec (&v)[4]) noexcept {
+        tops t;
+        for (int i = 0; i < 4; ++i) t.mask[i] = _mm_movemask_epi8(v[i]);
+        return t;
+    }
+    static bool all_ascii(const tops &t) noexcept {
+        int any = 0;
+        for (int m : t.mask) any |= m;
+        return any == 0;
+    }
+    static bool none_ascii(const tops &t) noexcept {
+        for (int m : t.mask)
+            if (m == 0) return false;
+        return true;
+    }
+    static bool ascii_at(const tops &t, size_t i) noexcept { return t.mask[i] == 0; }
 
     static vec last_bytes(const unsigned char *end, size_t k) noexcept {
         return moved_down(load(end - 16), 16 - k);
