@@ -67,7 +67,8 @@ constexpr size_t validate_chunk_bytes = 64;
 // The defects of a pair of bytes (b[i - 1], b[i]), one bit each, for the
 // kernels that look them up by nibble: `two_conts` is the bit that a lead
 // two or three bytes back cancels, and each kernel puts it where its
-// instructions move that lead's mark most cheaply.
+// instructions move that lead's mark most cheaply; the others take the
+// bits left, in this order.
 struct pair_bits {
     uint8_t two_conts;   // 10xxxxxx then 10xxxxxx
     uint8_t too_short;   // 11xxxxxx then 0xxxxxxx or 11xxxxxx
@@ -77,6 +78,13 @@ struct pair_bits {
     uint8_t overlong_4;  // F0 then 80..8F
     uint8_t long_lead;   // F8..FF then anything: beyond the rules
 };
+
+constexpr pair_bits pair_bits_with_two_conts_at(int bit) noexcept {
+    uint8_t left[7] = {};
+    for (int b = 0, k = 0; b < 8; ++b)
+        if (b != bit) left[k++] = static_cast<uint8_t>(1u << b);
+    return {static_cast<uint8_t>(1u << bit), left[0], left[1], left[2], left[3], left[4], left[5]};
+}
 
 // Three 16-entry tables, indexed by the high and the low nibble of b[i - 1]
 // and the high nibble of b[i]: a bit survives the and of their entries
@@ -120,6 +128,62 @@ alignas(32) constexpr uint8_t unfinished_bound[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1,
 };
 
+// The summary of a chunk's vectors for kernels whose instructions give the
+// sign bits of a vector as an int (x86's movemask, isa::sign_mask): one
+// mask a vector.
+template <size_t n>
+struct sign_masks {
+    int mask[n];
+
+    bool all_ascii() const noexcept {
+        int any = 0;
+        for (int m : mask) any |= m;
+        return any == 0;
+    }
+    bool none_ascii() const noexcept {
+        for (int m : mask)
+            if (m == 0) return false;
+        return true;
+    }
+    bool ascii_at(size_t i) const noexcept { return mask[i] == 0; }
+};
+
+template <typename isa>
+concept has_sign_mask = requires(typename isa::vec v) { isa::sign_mask(v); };
+
+template <typename isa, size_t n>
+inline auto tops_of(const typename isa::vec (&v)[n]) noexcept {
+    if constexpr (has_sign_mask<isa>) {
+        sign_masks<n> t;
+        for (size_t i = 0; i < n; ++i) t.mask[i] = isa::sign_mask(v[i]);
+        return t;
+    } else {
+        return isa::tops_of(v);
+    }
+}
+
+// Whether the 64 bytes at p are all ASCII.
+template <typename isa>
+inline bool ascii_chunk(const unsigned char *p) noexcept {
+    if constexpr (has_sign_mask<isa>) {
+        typename isa::vec any = isa::load(p);
+        for (size_t at = isa::width; at < validate_chunk_bytes; at += isa::width)
+            any = isa::either(any, isa::load(p + at));
+        return isa::sign_mask(any) == 0;
+    } else {
+        return isa::ascii_chunk(p);
+    }
+}
+
+// v, computed here and not before, where the kernel says how.
+template <typename isa>
+inline typename isa::vec settled(typename isa::vec v) noexcept {
+    if constexpr (requires { isa::settled(v); })
+        return isa::settled(v);
+    else
+        return v;
+}
+
 // The k bytes at p (4 <= k <= 8) in the low bytes of a word, zeros above:
 // two loads of four that overlap, reading only those bytes.
 inline uint64_t first_bytes_word(const unsigned char *p, size_t k) noexcept {
@@ -149,13 +213,14 @@ inline const unsigned char *boundary_before(const unsigned char *start,
 // The primitives of `isa` (w = isa::width, 16 or 32, bytes to a vector):
 // load(p) w bytes; zero(); splat(b); either(a, b) or; both(a, b) and;
 // top(a, b) byte-wise maximum; subs(a, b) byte-wise saturating
-// subtraction; any(v) some byte is nonzero; ascii_chunk(p) whether the 64
-// bytes at p are all below 0x80; tops_of(v) a summary of the vectors of a
-// chunk, of which all_ascii(t) tells whether every byte is below 0x80,
-// none_ascii(t) whether every vector holds a byte from 0x80 on and
-// ascii_at(t, i) whether the bytes of vector i are below 0x80; settled(v) v, computed
-// here and not before (so that no test of a vector runs ahead of the
-// branch that skips it);
+// subtraction; any(v) some byte is nonzero; either sign_mask(v) the sign
+// bits of v as an int, or ascii_chunk(p) whether the 64 bytes at p are all
+// below 0x80 and tops_of(v) a summary of the vectors of a chunk, of which
+// all_ascii() tells whether every byte is below 0x80, none_ascii() whether
+// every vector holds a byte from 0x80 on and ascii_at(i) whether the bytes
+// of vector i are below 0x80; optionally settled(v), v computed there and
+// not before (so that no test of a vector runs ahead of the branch that
+// skips it);
 // k.defects(cur, prev) nonzero bytes where the positions of cur, prev
 // holding the w bytes before them, break a rule: where a byte F8..FF
 // precedes one, the bit long_lead_bit (0: the kernel has none, and the
@@ -184,7 +249,7 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
     // leaves unfinished is one. A vector after the filled bytes holds only
     // zeros, and so does the one before it unless the text's last byte
     // ends it.
-    const auto check_chunk = [&](const vec (&v)[n], const typename isa::tops &tops,
+    const auto check_chunk = [&](const vec (&v)[n], const auto &tops,
                                  size_t filled, const unsigned char *next) {
         if constexpr (with_stretches) {
             vec m = v[0];
@@ -200,7 +265,7 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
                 return true;
             }
         }
-        if (isa::none_ascii(tops)) {
+        if (tops.none_ascii()) {
             for (size_t i = 0; i < n && i * w <= filled; ++i)
                 error = isa::either(error, k.defects(v[i], i == 0 ? prev : v[i - 1]));
             if constexpr (keep_top)
@@ -211,10 +276,10 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
         }
         for (size_t i = 0; i < n && i * w <= filled; ++i) {
             const vec before = i == 0 ? prev : v[i - 1];
-            if (isa::ascii_at(tops, i)) {
+            if (tops.ascii_at(i)) {
                 error = isa::either(error, isa::subs(before, bound));
             } else {
-                error = isa::either(error, k.defects(isa::settled(v[i]), before));
+                error = isa::either(error, k.defects(settled<isa>(v[i]), before));
                 if constexpr (keep_top) top = isa::top(top, v[i]);
             }
         }
@@ -228,12 +293,12 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
     while (static_cast<size_t>(end - p) >= validate_chunk_bytes) {
         vec v[n];
         for (size_t i = 0; i < n; ++i) v[i] = isa::load(p + i * w);
-        const typename isa::tops tops = isa::tops_of(v);
-        if (isa::all_ascii(tops)) {
+        const auto tops = tops_of<isa>(v);
+        if (tops.all_ascii()) {
             error = isa::either(error, isa::subs(prev, bound));
             prev = zero;
             do p += validate_chunk_bytes;
-            while (static_cast<size_t>(end - p) >= validate_chunk_bytes && isa::ascii_chunk(p));
+            while (static_cast<size_t>(end - p) >= validate_chunk_bytes && ascii_chunk<isa>(p));
         } else if (!check_chunk(v, tops, validate_chunk_bytes, p + validate_chunk_bytes)) {
             return 0;
         }
@@ -254,8 +319,8 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
             else
                 v[i] = isa::first_bytes(p, left);
         }
-        const typename isa::tops tops = isa::tops_of(v);
-        if (isa::all_ascii(tops))
+        const auto tops = tops_of<isa>(v);
+        if (tops.all_ascii())
             error = isa::either(error, isa::subs(prev, bound));
         else if (!check_chunk(v, tops, left, end))
             return 0;

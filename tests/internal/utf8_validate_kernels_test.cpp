@@ -30,7 +30,6 @@ namespace reference = strutil_test::reference;
 namespace shapes = strutil_test::shapes;
 using strutil_test::Bytes;
 using strutil_test::hex;
-using strutil_test::Units;
 
 constexpr unsigned kSeed = 20270105;
 // A vector kernel's chunk: the borders the cases are set across.
@@ -161,7 +160,7 @@ protected:
     strutil_test::GuardedPage page_;
     // Generous for the slowest run (the 32-bit builds under qemu); a test
     // takes seconds.
-    strutil_test::Deadline deadline_{120};
+    strutil_test::Deadline deadline_{60};
 };
 
 // Inputs that once got through a kernel, with the result every kernel must
@@ -343,6 +342,36 @@ TEST_P(Utf8ValidateKernels, DefectsAfterStretchesOfTheScalarKernel) {
                 for (std::size_t at = 0; at < 1500; at += 1 + rng() % 23) {
                     const Bytes in = join({first_bytes(text, at), c, text_of(rng, rng() % 200, bg)});
                     ASSERT_TRUE(agrees(in)) << bg.name << ", spacing " << spacing;
+                }
+            }
+        }
+    }
+}
+
+// A sequence cut or broken just before a chunk's border, the chunk after it
+// holding a five- or six-byte form at one of several places: the scalar
+// kernel's stretch must begin at the broken sequence's lead, not at the
+// border.
+TEST_P(Utf8ValidateKernels, DefectsBeforeStretchesOfTheScalarKernel) {
+    std::mt19937 rng(kSeed + 10);
+    const std::vector<Bytes> broken = {{0xC0}, {0xC1}, {0xC2}, {0xDF}, {0xE0}, {0xE4, 0xB8},
+                                       {0xE0, 0x9F}, {0xE0, 0xA0}, {0xEF}, {0xF0}, {0xF0, 0x90},
+                                       {0xF0, 0x90, 0x80}, {0xF4, 0x8F, 0xBF}, {0xC3, 0xA9}};
+    const std::vector<Bytes> long_forms = {{0xF8, 0x88, 0x80, 0x80, 0x80},
+                                           {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80},
+                                           {0xFE}};
+    for (std::size_t b : {0u, 2u, 6u}) {
+        const Background &bg = backgrounds()[b];
+        for (std::size_t border : {chunk, 2 * chunk}) {
+            for (const Bytes &c : broken) {
+                for (std::size_t after : {0u, 1u, 2u}) {
+                    for (std::size_t gap : {0u, 1u, 10u, 40u, 63u}) {
+                        const Bytes &f = long_forms[rng() % long_forms.size()];
+                        const Bytes in = join({first_bytes(text_of(rng, border, bg), border - c.size() - after),
+                                               c, repeat(after, 0x41), repeat(gap, 0x41), f,
+                                               text_of(rng, 70, bg)});
+                        ASSERT_TRUE(agrees(in)) << bg.name;
+                    }
                 }
             }
         }

@@ -17,15 +17,16 @@ using namespace strutil::unicode;
 
 // two_conts in bit 0, where bit 7 of the lead's mark lands after a shift
 // right by 7.
-alignas(16) constexpr pair_tables tables = make_pair_tables({
-    .two_conts = 1 << 0,
-    .too_short = 1 << 1,
-    .too_long = 1 << 2,
-    .overlong_2 = 1 << 3,
-    .overlong_3 = 1 << 4,
-    .overlong_4 = 1 << 5,
-    .long_lead = 1 << 6,
-});
+constexpr pair_bits bits = pair_bits_with_two_conts_at(0);
+alignas(16) constexpr pair_tables tables = make_pair_tables(bits);
+
+// Byte i the largest byte of vector i of a chunk.
+struct top_bytes {
+    uint32_t t;
+    bool all_ascii() const noexcept { return (t & 0x80808080u) == 0; }
+    bool none_ascii() const noexcept { return (t & 0x80808080u) == 0x80808080u; }
+    bool ascii_at(size_t i) const noexcept { return (t & (0x80u << (8 * i))) == 0; }
+};
 
 // 0, 1, ..., 31: table lookups that move a vector down by k read their
 // indices from entry k; an index of 16 or more selects a zero.
@@ -37,7 +38,7 @@ alignas(16) constexpr uint8_t byte_ramp[32] = {
 struct neon_isa {
     using vec = uint8x16_t;
     static constexpr size_t width = 16;
-    static constexpr uint8_t long_lead_bit = 1 << 6;
+    static constexpr uint8_t long_lead_bit = bits.long_lead;
     static constexpr size_t vector_min_bytes = 7;
 
     uint8x16_t prev_high, prev_low, cur_high;
@@ -59,11 +60,7 @@ struct neon_isa {
     static vec both(vec a, vec b) noexcept { return vandq_u8(a, b); }
 
 
-    // Byte i the largest byte of v[i], from pairwise maxima.
-    using tops = uint32_t;
-    static bool all_ascii(tops t) noexcept { return (t & 0x80808080u) == 0; }
-    static bool none_ascii(tops t) noexcept { return (t & 0x80808080u) == 0x80808080u; }
-    static bool ascii_at(tops t, size_t i) noexcept { return (t & (0x80u << (8 * i))) == 0; }
+    using tops = top_bytes;
 
 #if defined(__aarch64__)
     static bool any(vec v) noexcept { return vmaxvq_u8(v) != 0; }
@@ -83,7 +80,7 @@ struct neon_isa {
     static tops tops_of(const vec (&v)[4]) noexcept {
         const uint8x16_t d = vpmaxq_u8(vpmaxq_u8(v[0], v[1]), vpmaxq_u8(v[2], v[3]));
         const uint8x16_t e = vpmaxq_u8(d, d);
-        return vgetq_lane_u32(vreinterpretq_u32_u8(vpmaxq_u8(e, e)), 0);
+        return {vgetq_lane_u32(vreinterpretq_u32_u8(vpmaxq_u8(e, e)), 0)};
     }
 
     static vec last_bytes(const unsigned char *end, size_t k) noexcept {
@@ -130,7 +127,7 @@ struct neon_isa {
         uint8x8_t t[4];
         for (int i = 0; i < 4; ++i) t[i] = vpmax_u8(vget_low_u8(v[i]), vget_high_u8(v[i]));
         const uint8x8_t d = vpmax_u8(vpmax_u8(t[0], t[1]), vpmax_u8(t[2], t[3]));
-        return vget_lane_u32(vreinterpret_u32_u8(vpmax_u8(d, d)), 0);
+        return {vget_lane_u32(vreinterpret_u32_u8(vpmax_u8(d, d)), 0)};
     }
     static bool any(vec v) noexcept {
         // Both words in one move, which is slow on Cortex-A8 and A9; GCC

@@ -15,15 +15,8 @@ using namespace strutil::unicode;
 
 // two_conts in bit 7, where a saturating subtraction leaves the mark of a
 // lead two or three bytes back.
-alignas(16) constexpr pair_tables tables = make_pair_tables({
-    .two_conts = 1 << 7,
-    .too_short = 1 << 0,
-    .too_long = 1 << 1,
-    .overlong_2 = 1 << 5,
-    .overlong_3 = 1 << 2,
-    .overlong_4 = 1 << 6,
-    .long_lead = 1 << 3,
-});
+constexpr pair_bits bits = pair_bits_with_two_conts_at(7);
+alignas(16) constexpr pair_tables tables = make_pair_tables(bits);
 
 inline __m128i load16(const unsigned char *p) noexcept {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -51,7 +44,7 @@ struct avx2_isa {
     using vec = __m256i;
     static constexpr size_t width = 32;
     static constexpr size_t vector_min_bytes = 4;
-    static constexpr uint8_t long_lead_bit = 1 << 3;
+    static constexpr uint8_t long_lead_bit = bits.long_lead;
 
     __m256i prev_high, prev_low, cur_high;
 
@@ -71,35 +64,7 @@ struct avx2_isa {
     static vec subs(vec a, vec b) noexcept { return _mm256_subs_epu8(a, b); }
     static bool any(vec v) noexcept { return !_mm256_testz_si256(v, v); }
     static vec both(vec a, vec b) noexcept { return _mm256_and_si256(a, b); }
-    static vec settled(vec v) noexcept {
-        __asm__("" : "+x"(v));
-        return v;
-    }
-
-    static bool ascii_chunk(const unsigned char *p) noexcept {
-        return _mm256_movemask_epi8(_mm256_or_si256(load(p), load(p + 32))) == 0;
-    }
-
-    // The sign bits of each vector of a chunk.
-    struct tops {
-        int mask[2];
-    };
-    static tops tops_of(const vec (&v)[2]) noexcept {
-        tops t;
-        for (int i = 0; i < 2; ++i) t.mask[i] = _mm256_movemask_epi8(v[i]);
-        return t;
-    }
-    static bool all_ascii(const tops &t) noexcept {
-        int any = 0;
-        for (int m : t.mask) any |= m;
-        return any == 0;
-    }
-    static bool none_ascii(const tops &t) noexcept {
-        for (int m : t.mask)
-            if (m == 0) return false;
-        return true;
-    }
-    static bool ascii_at(const tops &t, size_t i) noexcept { return t.mask[i] == 0; }
+    static int sign_mask(vec v) noexcept { return _mm256_movemask_epi8(v); }
 
     // The k bytes at p (16 <= k < 32), zeros after them, from two loads of
     // 16 that overlap.

@@ -59,35 +59,7 @@ struct sse2_isa {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF;
     }
     static vec both(vec a, vec b) noexcept { return _mm_and_si128(a, b); }
-    static vec settled(vec v) noexcept {
-        __asm__("" : "+x"(v));
-        return v;
-    }
-
-    static bool ascii_chunk(const unsigned char *p) noexcept {
-        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(p), load(p + 16)), _mm_or_si128(load(p + 32), load(p + 48)))) == 0;
-    }
-
-    // The sign bits of each vector of a chunk.
-    struct tops {
-        int mask[4];
-    };
-    static tops tops_of(const vec (&v)[4]) noexcept {
-        tops t;
-        for (int i = 0; i < 4; ++i) t.mask[i] = _mm_movemask_epi8(v[i]);
-        return t;
-    }
-    static bool all_ascii(const tops &t) noexcept {
-        int any = 0;
-        for (int m : t.mask) any |= m;
-        return any == 0;
-    }
-    static bool none_ascii(const tops &t) noexcept {
-        for (int m : t.mask)
-            if (m == 0) return false;
-        return true;
-    }
-    static bool ascii_at(const tops &t, size_t i) noexcept { return t.mask[i] == 0; }
+    static int sign_mask(vec v) noexcept { return _mm_movemask_epi8(v); }
 
     static vec last_bytes(const unsigned char *end, size_t k) noexcept {
         return moved_down(load(end - 16), 16 - k);
