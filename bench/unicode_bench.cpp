@@ -1,10 +1,14 @@
-// Speed of the Unicode functions on 1 MiB texts of four kinds (validation
-// also on a text of mostly four-byte sequences), against the plain
-// one-byte/one-unit loops of the test tree's references, glibc iconv and
-// ICU, and against memchr (validation) and memcpy (conversion) over the
-// same bytes, all measured in the same run; then short calls of 16, 64 and
-// 256 bytes of each text against the plain loops. Throughput is counted in
-// UTF-8 bytes. The run's context names the kernels this CPU calls for.
+// Speed of the Unicode functions on 1 MiB texts of every kind of
+// common/inputs.h (validation also on a text of mostly four-byte
+// sequences), against the plain one-byte/one-unit loops of the test tree's
+// references, glibc iconv and ICU, and against memchr (validation) and
+// memcpy (conversion) over the same bytes, all measured in the same run;
+// then short calls of 16, 64 and 256 bytes of each text against the plain
+// loops; then calls of one length on pools of distinct texts shaped like
+// real text (`len_*`), at lengths 1 to 16, every fourth to 64 and every
+// sixteenth to 256 (every length from 1 to 256 with
+// STRUTIL_BENCH_EVERY_LENGTH=1). Throughput is counted in UTF-8 bytes. The
+// run's context names the kernels this CPU calls for.
 #include <iconv.h>
 #include <unicode/ustring.h>
 
@@ -49,10 +53,10 @@ using strutil_bench::iconv_run;
 using strutil_bench::open_iconv;
 
 const Text &text(Kind kind) {
-    static const Text texts[4] = {
-        strutil_bench::make_text(Kind::ascii, 1u << 20), strutil_bench::make_text(Kind::latin, 1u << 20),
-        strutil_bench::make_text(Kind::cjk, 1u << 20), strutil_bench::make_text(Kind::mix, 1u << 20)};
-    return texts[static_cast<int>(kind)];
+    static Text texts[strutil_bench::kind_count];
+    Text &t = texts[static_cast<int>(kind)];
+    if (t.utf8.empty()) t = strutil_bench::make_text(kind, 1u << 20);
+    return t;
 }
 
 const std::vector<unsigned char> &four_byte_text() {
@@ -134,7 +138,7 @@ int memchr_validate(const unsigned char *s, std::size_t len) {
 constexpr std::size_t short_span = 64u << 10;
 
 const std::vector<strutil_bench::Piece> &pieces(Kind kind, std::size_t bytes) {
-    static std::vector<strutil_bench::Piece> cache[4][3];
+    static std::vector<strutil_bench::Piece> cache[strutil_bench::kind_count][3];
     const std::size_t slot = bytes == 16 ? 0 : bytes == 64 ? 1 : 2;
     std::vector<strutil_bench::Piece> &p = cache[static_cast<int>(kind)][slot];
     if (p.empty()) p = strutil_bench::short_pieces(text(kind), bytes, short_span);
@@ -161,11 +165,13 @@ void run_short(benchmark::State &state, Kind kind, std::size_t bytes, Call call)
 
 template <typename Validate, typename Decode, typename Encode>
 void register_short(const char *peer, Validate validate, Decode decode, Encode encode) {
-    static const struct {
+    struct Named {
         const char *name;
         Kind kind;
-    } kinds[] = {{"ascii", Kind::ascii}, {"latin", Kind::latin},
-                 {"cjk", Kind::cjk}, {"mix", Kind::mix}};
+    };
+    std::vector<Named> kinds;
+    for (int k = 0; k < strutil_bench::kind_count; ++k)
+        kinds.push_back({strutil_bench::kind_names[k], static_cast<Kind>(k)});
     for (const std::size_t bytes : {std::size_t{16}, std::size_t{64}, std::size_t{256}})
         for (const auto &k : kinds) {
             const Kind kind = k.kind;
@@ -196,6 +202,66 @@ void register_short(const char *peer, Validate validate, Decode decode, Encode e
         }
 }
 
+// ---- calls of one length on pools of distinct texts --------------------------
+
+// 64 texts of each real-text kind and length: enough that no branch
+// predictor learns them, few enough to stay in the first-level cache.
+constexpr std::size_t pool_size = 64;
+
+template <typename Call>
+void run_pool(benchmark::State &state, Kind kind, std::size_t bytes, Call call) {
+    const std::vector<Text> pool =
+        strutil_bench::text_pool(strutil_bench::pool_source(kind), bytes, pool_size);
+    std::uint16_t units[256];
+    unsigned char out[3 * 256];
+    for (auto _ : state) {
+        for (const Text &t : pool) {
+            benchmark::DoNotOptimize(call(t, units, out));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pool_size * bytes));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pool_size));
+}
+
+std::vector<std::size_t> pool_lengths() {
+    std::vector<std::size_t> lengths;
+    const char *every = std::getenv("STRUTIL_BENCH_EVERY_LENGTH");
+    for (std::size_t n = 1; n <= 256; ++n)
+        if ((every != nullptr && *every == '1') || n <= 16 || (n <= 64 && n % 4 == 0) ||
+            n % 16 == 0)
+            lengths.push_back(n);
+    return lengths;
+}
+
+template <typename Validate, typename Decode, typename Encode>
+void register_pools(const char *peer, Validate validate, Decode decode, Encode encode) {
+    for (const std::size_t bytes : pool_lengths())
+        for (int k = strutil_bench::first_real_kind; k < strutil_bench::kind_count; ++k) {
+            const Kind kind = static_cast<Kind>(k);
+            const std::string n =
+                std::string(strutil_bench::kind_names[k]) + "/" + std::to_string(bytes) + "/" + peer;
+            benchmark::RegisterBenchmark(("len_validate/" + n).c_str(), [=](benchmark::State &s) {
+                run_pool(s, kind, bytes, [=](const Text &t, std::uint16_t *, unsigned char *) {
+                    return validate(t.utf8.data(), t.utf8.size());
+                });
+            });
+            benchmark::RegisterBenchmark(("len_decode/" + n).c_str(), [=](benchmark::State &s) {
+                run_pool(s, kind, bytes, [=](const Text &t, std::uint16_t *units, unsigned char *) {
+                    std::size_t consumed;
+                    return decode(t.utf8.data(), t.utf8.size(), units, 256, &consumed);
+                });
+            });
+            benchmark::RegisterBenchmark(("len_encode/" + n).c_str(), [=](benchmark::State &s) {
+                run_pool(s, kind, bytes, [=](const Text &t, std::uint16_t *, unsigned char *out) {
+                    std::size_t consumed;
+                    return encode(t.units.data(), t.units.size(), out, 3 * t.units.size(),
+                                  &consumed);
+                });
+            });
+        }
+}
+
 // The kernels the library runs here, as the CPU reports them (the library
 // asks cpuid the same questions; a build with STRUTIL_AVX2=OFF runs SSE2
 // everywhere).
@@ -212,11 +278,13 @@ const char *kernels_for_this_cpu() {
 }
 
 void register_all() {
-    static const struct {
+    struct Named {
         const char *name;
         Kind kind;
-    } kinds[] = {{"ascii", Kind::ascii}, {"latin", Kind::latin},
-                 {"cjk", Kind::cjk}, {"mix", Kind::mix}};
+    };
+    std::vector<Named> kinds;
+    for (int k = 0; k < strutil_bench::kind_count; ++k)
+        kinds.push_back({strutil_bench::kind_names[k], static_cast<Kind>(k)});
     static iconv_t to_utf8 = open_iconv("UTF-8", "UTF-16LE");
     static iconv_t from_utf8 = open_iconv("UTF-16LE", "UTF-8");
     static std::vector<std::uint16_t> scratch((1u << 20) + 16);
@@ -320,6 +388,8 @@ void register_all() {
 
     register_short("strutil", utf8_validate, zqclib_UTF8toUCS2, zqclib_UCS2toUTF8);
     register_short("plain", plain_validate, plain_decode, plain_encode);
+    register_pools("strutil", utf8_validate, zqclib_UTF8toUCS2, zqclib_UCS2toUTF8);
+    register_pools("plain", plain_validate, plain_decode, plain_encode);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ void measure(const char *function, const char *impl, std::size_t units, const ch
 void unicode_cases() {
     const iconv_t to_utf8 = open_iconv("UTF-8", "UCS-2LE");
     const iconv_t from_utf8 = open_iconv("UCS-2LE", "UTF-8");
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kind_count; ++k) {
         const Text t = make_text(static_cast<Kind>(k), text_bytes);
         const std::string kind = kind_names[k];
         const std::size_t bytes = t.utf8.size();
@@ -190,6 +190,50 @@ void short_cases() {
     }
 }
 
+// Calls of one length, from 1 to 256 UTF-8 bytes, on pools of distinct
+// texts of each real-text kind (common/inputs.h); counted per call. The
+// report sums these up per kind instead of printing every length.
+void length_cases() {
+    constexpr std::size_t pool_size = 16;
+    std::vector<unsigned char> out8(3 * 256);
+    std::vector<std::uint16_t> out16(256);
+    std::size_t consumed = 0;
+    for (int k = first_real_kind; k < kind_count; ++k) {
+        for (std::size_t n = 1; n <= 256; ++n) {
+            const std::vector<Text> pool =
+                text_pool(pool_source(static_cast<Kind>(k)), n, pool_size);
+            const std::string suffix = std::string("/") + kind_names[k] + "/" + std::to_string(n);
+            const std::string val = "len_validate" + suffix, dec = "len_decode" + suffix,
+                              enc = "len_encode" + suffix;
+            auto validate_all = [&](auto validate) {
+                return [&, validate] {
+                    int sum = 0;
+                    for (const Text &t : pool) sum += validate(t.utf8.data(), n);
+                    if (sum != static_cast<int>(pool_size)) fail("a pool text did not validate");
+                };
+            };
+            auto decode_all = [&](auto decode) {
+                return [&, decode] {
+                    for (const Text &t : pool)
+                        decode(t.utf8.data(), n, out16.data(), out16.size(), &consumed);
+                };
+            };
+            auto encode_all = [&](auto encode) {
+                return [&, encode] {
+                    for (const Text &t : pool)
+                        encode(t.units.data(), t.units.size(), out8.data(), out8.size(), &consumed);
+                };
+            };
+            measure(val.c_str(), "strutil", pool_size, "call", validate_all(utf8_validate));
+            measure(val.c_str(), "plain", pool_size, "call", validate_all(plain_validate));
+            measure(dec.c_str(), "strutil", pool_size, "call", decode_all(zqclib_UTF8toUCS2));
+            measure(dec.c_str(), "plain", pool_size, "call", decode_all(plain_decode));
+            measure(enc.c_str(), "strutil", pool_size, "call", encode_all(zqclib_UCS2toUTF8));
+            measure(enc.c_str(), "plain", pool_size, "call", encode_all(plain_encode));
+        }
+    }
+}
+
 template <typename N, typename Format>
 void format_case(const char *function, const char *impl, const std::vector<N> &numbers,
                  Format format) {
@@ -281,6 +325,7 @@ int main() {
     measure("marker", "empty", 1, "region", [] {});
     unicode_cases();
     short_cases();
+    length_cases();
     format_cases();
     hex_cases();
     nvp_cases();

@@ -32,12 +32,12 @@ struct kernel {
 inline bool runs_everywhere() noexcept { return true; }
 
 #if defined(STRUTIL_KERNELS_CHOSEN_X86)
-inline constexpr auto avx2_runs_here = internal::cpu_reports_avx2;
+constexpr auto avx2_runs_here = internal::cpu_reports_avx2;
 #endif
 #if defined(STRUTIL_KERNELS_CHOSEN_ARM)
-inline constexpr auto neon_runs_here = internal::cpu_reports_neon;
+constexpr auto neon_runs_here = internal::cpu_reports_neon;
 #elif STRUTIL_KERNELS_NEON_ALWAYS
-inline constexpr auto neon_runs_here = runs_everywhere;
+constexpr auto neon_runs_here = runs_everywhere;
 #endif
 
 // The rows of one family's table, for the kernels `group::isa::name` that
@@ -61,21 +61,25 @@ inline constexpr auto neon_runs_here = runs_everywhere;
     STRUTIL_AVX2_ROW(group, name) STRUTIL_SSE2_ROW(group, name)                   \
     STRUTIL_NEON_ROW(group, name) {"scalar", runs_everywhere, group::scalar::name}
 
-inline constexpr kernel<unicode::validate_kernel> utf8_validate_kernels[] = {
+constexpr kernel<unicode::validate_kernel> utf8_validate_kernels[] = {
     STRUTIL_KERNEL_ROWS(unicode, utf8_validate)};
-inline constexpr kernel<unicode::decode_kernel> utf8_to_ucs2_kernels[] = {
+constexpr kernel<unicode::decode_kernel> utf8_to_ucs2_kernels[] = {
     STRUTIL_KERNEL_ROWS(unicode, utf8_to_ucs2)};
-inline constexpr kernel<unicode::encode_kernel> ucs2_to_utf8_kernels[] = {
+constexpr kernel<unicode::encode_kernel> ucs2_to_utf8_kernels[] = {
     STRUTIL_KERNEL_ROWS(unicode, ucs2_to_utf8)};
-inline constexpr kernel<zqconvert::encode_kernel> byte2hex_kernels[] = {
+constexpr kernel<zqconvert::encode_kernel> byte2hex_kernels[] = {
     STRUTIL_KERNEL_ROWS(zqconvert, byte2hex)};
-inline constexpr kernel<zqconvert::decode_kernel> hex2byte_kernels[] = {
+constexpr kernel<zqconvert::decode_kernel> hex2byte_kernels[] = {
     STRUTIL_KERNEL_ROWS(zqconvert, hex2byte)};
 
 #undef STRUTIL_KERNEL_ROWS
 #undef STRUTIL_NEON_ROW
 #undef STRUTIL_SSE2_ROW
 #undef STRUTIL_AVX2_ROW
+
+// The tables have internal linkage (each file that includes them holds its
+// own copy of a few rows): a shared name would be a global symbol of the
+// static library, which exports the public functions only.
 
 // The first row of `table` that this CPU runs: the row the load-time
 // choice takes. The last row runs everywhere, so there always is one.
