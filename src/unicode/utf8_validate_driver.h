@@ -32,24 +32,18 @@
 // than a vector, gathered by loads that read only its bytes
 // (`first_bytes`). A zero byte after the last one is ASCII, so a sequence
 // cut by the end is a defect without a test of its own. Texts shorter than
-// isa::vector_min_bytes (4 to 7: where the byte-at-a-time step costs less
-// than setting up the registers) take that step, inlined.
+// isa::vector_min_bytes (4 to 7: where the scalar kernel's byte steps cost
+// less than setting up the registers) go to the scalar kernel.
 //
 // Defects are gathered in a register and tested once, at the end. The test
 // proves nothing where a byte F8..FF occurs (five- and six-byte sequences,
 // FE, FF): the test marks each position after such a byte with a bit of
 // its own, or the kernel keeps the largest byte of the text. (Such a byte
-// last in the text or before ASCII is a defect whatever follows.) Where
-// one occurs, the text takes a second pass, in which each chunk holding
-// such a byte goes to the scalar kernel: from the lead byte of the
-// character that reaches into the chunk (up to three bytes back; a longer
-// one would need a byte F8..FF before, which the scalar kernel took) to
-// the first byte after the chunk that is not a continuation byte. The
-// vector test goes on from there with ASCII context. Where b[k] is not a
-// continuation byte, the text is well-formed exactly when b[0..k) and
-// b[k..len) both are, and the bytes before a scalar stretch are valid or
-// the result is 0 anyway, so the pieces give the result of one scalar
-// scan.
+// last in the text or before ASCII is a defect whatever follows.) A text
+// that holds one goes to the scalar kernel whole. Such texts are rare (no
+// encoder of today writes five- or six-byte forms, and FE and FF never
+// occur), and most of them are not text, where the scalar kernel stops at
+// the first defect.
 #ifndef STRUTIL_UNICODE_UTF8_VALIDATE_DRIVER_H
 #define STRUTIL_UNICODE_UTF8_VALIDATE_DRIVER_H
 
@@ -57,7 +51,6 @@
 #include <stdint.h>
 
 #include "unicode/kernels.h"
-#include "unicode/utf8_validate_step.h"
 
 namespace strutil::unicode {
 namespace {
@@ -193,22 +186,29 @@ inline uint64_t first_bytes_word(const unsigned char *p, size_t k) noexcept {
     return low | (static_cast<uint64_t>(high) >> (8 * (8 - k)) << 32);
 }
 
-// The character boundary at or before p from which the bytes on are taken
-// again: the lead of a sequence of up to four bytes that the bytes from
-// start (a boundary) to p begin without finishing. Holds where the vector
-// test passed those bytes; where it did not, the result is 0 anyway.
-inline const unsigned char *boundary_before(const unsigned char *start,
-                                            const unsigned char *p) noexcept {
-    const size_t behind = static_cast<size_t>(p - start);
-    if (behind >= 1 && p[-1] >= 0xC0) return p - 1;
-    if (behind >= 2 && p[-2] >= 0xE0) return p - 2;
-    if (behind >= 3 && p[-3] >= 0xF0) return p - 3;
-    return p;
+// The left bytes before end (0 < left < 64) followed by zeros, in the
+// vectors v; `room`: w bytes before end are the text's.
+template <typename isa, size_t n>
+inline void last_chunk(typename isa::vec (&v)[n], const unsigned char *p,
+                       const unsigned char *end, bool room) noexcept {
+    constexpr size_t w = isa::width;
+    const size_t left = static_cast<size_t>(end - p);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = i * w;
+        if (at + w <= left)
+            v[i] = isa::load(p + at);
+        else if (at >= left)
+            v[i] = isa::zero();
+        else if (i == 0 && !room)
+            v[i] = isa::first_bytes(p, left);
+        else
+            v[i] = isa::last_bytes(end, left - at);
+    }
 }
 
-// One pass over the len bytes at s (len >= 4, isa::vector_min_bytes): 1 or 0 as the scalar
-// kernel; without stretches, -1 where a byte F8..FF makes the vector test
-// unsure, for the pass with them.
+// One pass over the len bytes at s (len >= isa::vector_min_bytes): 1 or 0
+// as the scalar kernel, or -1 where a byte F8..FF makes the vector test
+// unsure.
 //
 // The primitives of `isa` (w = isa::width, 16 or 32, bytes to a vector):
 // load(p) w bytes; zero(); splat(b); either(a, b) or; both(a, b) and;
@@ -220,61 +220,41 @@ inline const unsigned char *boundary_before(const unsigned char *start,
 // every vector holds a byte from 0x80 on and ascii_at(i) whether the bytes
 // of vector i are below 0x80; optionally settled(v), v computed there and
 // not before (so that no test of a vector runs ahead of the branch that
-// skips it);
-// k.defects(cur, prev) nonzero bytes where the positions of cur, prev
-// holding the w bytes before them, break a rule: where a byte F8..FF
+// skips it); k.defects(cur, prev) nonzero bytes where the positions of cur,
+// prev holding the w bytes before them, break a rule: where a byte F8..FF
 // precedes one, the bit long_lead_bit (0: the kernel has none, and the
 // largest byte is kept instead) and anything else; last_bytes(end, k) the
 // k bytes before end (0 < k < w) followed by zeros, where w bytes before
 // end are readable; first_bytes(p, k) the k bytes at p (4 <= k < w)
 // followed by zeros, reading only them.
-template <bool with_stretches, typename isa>
-inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexcept {
+template <typename isa>
+inline int validate_pass(const unsigned char *s, size_t len) noexcept {
     using vec = typename isa::vec;
     constexpr size_t w = isa::width;
     constexpr size_t n = validate_chunk_bytes / w;
-    constexpr bool keep_top = !with_stretches && isa::long_lead_bit == 0;
+    constexpr bool keep_top = isa::long_lead_bit == 0;
+    const isa k;
     const unsigned char *p = s;
     const unsigned char *const end = s + len;
-    const unsigned char *start = s;  // where the vector test last began
     const vec zero = isa::zero();
     const vec bound = isa::load(unfinished_bound + sizeof unfinished_bound - w);
     vec error = zero;
     vec top = zero;
     vec prev = zero;  // the w bytes before p, or ASCII in their place
 
-    // The chunk v at p, not all ASCII, of which the first `filled` bytes
-    // (at most 64) are the text's and the others zeros; next is where the
-    // text goes on. An ASCII vector holds no defect: what the one before it
-    // leaves unfinished is one. A vector after the filled bytes holds only
-    // zeros, and so does the one before it unless the text's last byte
-    // ends it.
-    const auto check_chunk = [&](const vec (&v)[n], const auto &tops,
-                                 size_t filled, const unsigned char *next) {
-        if constexpr (with_stretches) {
-            vec m = v[0];
-            for (size_t i = 1; i < n; ++i) m = isa::top(m, v[i]);
-            if (isa::any(isa::subs(m, isa::splat(0xF7)))) {
-                const unsigned char *const from = boundary_before(start, p);
-                const unsigned char *to = next;
-                while (to < end && is_continuation(*to)) ++to;
-                if (!scalar::utf8_validate(from, static_cast<size_t>(to - from))) return false;
-                p = to;
-                start = to;
-                prev = zero;
-                return true;
-            }
-        }
-        if (tops.none_ascii()) {
-            for (size_t i = 0; i < n && i * w <= filled; ++i)
+    // The vectors of the chunk v, not all ASCII: an ASCII vector holds no
+    // defect, but what the one before it leaves unfinished is one. `whole`:
+    // the chunk is 64 bytes of the text, else its last bytes followed by
+    // zeros.
+    const auto check_vectors = [&](const vec (&v)[n], const auto &tops, bool whole) {
+        if (whole && tops.none_ascii()) {
+            for (size_t i = 0; i < n; ++i) {
                 error = isa::either(error, k.defects(v[i], i == 0 ? prev : v[i - 1]));
-            if constexpr (keep_top)
-                for (size_t i = 0; i < n; ++i) top = isa::top(top, v[i]);
-            prev = v[n - 1];
-            p = next;
-            return true;
+                if constexpr (keep_top) top = isa::top(top, v[i]);
+            }
+            return;
         }
-        for (size_t i = 0; i < n && i * w <= filled; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             const vec before = i == 0 ? prev : v[i - 1];
             if (tops.ascii_at(i)) {
                 error = isa::either(error, isa::subs(before, bound));
@@ -283,9 +263,6 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
                 if constexpr (keep_top) top = isa::top(top, v[i]);
             }
         }
-        prev = v[n - 1];
-        p = next;
-        return true;
     };
 
     // After an ASCII chunk, the chunks that follow are only scanned while
@@ -299,57 +276,38 @@ inline int validate_pass(const isa &k, const unsigned char *s, size_t len) noexc
             prev = zero;
             do p += validate_chunk_bytes;
             while (static_cast<size_t>(end - p) >= validate_chunk_bytes && ascii_chunk<isa>(p));
-        } else if (!check_chunk(v, tops, validate_chunk_bytes, p + validate_chunk_bytes)) {
-            return 0;
+            continue;
         }
+        check_vectors(v, tops, true);
+        prev = v[n - 1];
+        p += validate_chunk_bytes;
     }
-    const size_t left = static_cast<size_t>(end - p);
-    if (left == 0) {
+    if (p == end) {
         error = isa::either(error, isa::subs(prev, bound));
     } else {
         vec v[n];
-        for (size_t i = 0; i < n; ++i) {
-            const size_t at = i * w;
-            if (at + w <= left)
-                v[i] = isa::load(p + at);
-            else if (at >= left)
-                v[i] = zero;
-            else if (len >= w)
-                v[i] = isa::last_bytes(end, left - at);
-            else
-                v[i] = isa::first_bytes(p, left);
-        }
+        last_chunk<isa>(v, p, end, len >= w);
         const auto tops = tops_of<isa>(v);
         if (tops.all_ascii())
             error = isa::either(error, isa::subs(prev, bound));
-        else if (!check_chunk(v, tops, left, end))
-            return 0;
+        else
+            check_vectors(v, tops, false);
     }
-    if constexpr (with_stretches) {
-        return isa::any(error) ? 0 : 1;
-    } else if constexpr (keep_top) {
-        const vec beyond = isa::subs(top, isa::splat(0xF7));
-        if (!isa::any(isa::either(error, beyond))) return 1;
-        return isa::any(beyond) ? -1 : 0;
-    } else {
-        if (!isa::any(error)) return 1;
-        return isa::any(isa::both(error, isa::splat(isa::long_lead_bit))) ? -1 : 0;
-    }
-}
-
-template <typename isa>
-[[gnu::noinline]] int validate_with_stretches(const unsigned char *s, size_t len) noexcept {
-    const isa k;
-    return validate_pass<true>(k, s, len);
+    vec beyond;
+    if constexpr (keep_top)
+        beyond = isa::subs(top, isa::splat(0xF7));
+    else
+        beyond = isa::both(error, isa::splat(isa::long_lead_bit));
+    if (!isa::any(isa::either(error, beyond))) return 1;
+    return isa::any(beyond) ? -1 : 0;
 }
 
 // The kernel: utf8_validate's contract and the scalar kernel's result.
 template <typename isa>
 inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
-    if (len < isa::vector_min_bytes) return validate_bytes(s, s + len);
-    const isa k;
-    const int verdict = validate_pass<false>(k, s, len);
-    return verdict >= 0 ? verdict : validate_with_stretches<isa>(s, len);
+    if (len < isa::vector_min_bytes) return scalar::utf8_validate(s, len);
+    const int verdict = validate_pass<isa>(s, len);
+    return verdict >= 0 ? verdict : scalar::utf8_validate(s, len);
 }
 
 }  // namespace

@@ -5,14 +5,11 @@
 
 #include "unicode/kernels.h"
 #include "unicode/trail_count.h"
-#include "unicode/utf8_validate_step.h"
 #include "unicode/word.h"
 
 namespace {
 
 using strutil::unicode::byte_high_bits;
-using strutil::unicode::valid_sequence;
-using strutil::unicode::validate_bytes;
 using strutil::unicode::load_bytes;
 using strutil::unicode::lowest_marked_byte;
 using strutil::unicode::utf8_trail_count;
@@ -21,6 +18,42 @@ using strutil::unicode::word_bytes;
 
 // Bytes of ASCII tested together in a run: four words.
 constexpr size_t run_bytes = 4 * word_bytes;
+
+inline bool is_continuation(unsigned int b) noexcept {
+    return (b & 0xC0) == 0x80;
+}
+
+// Whether the left bytes at p, led by a byte that is not ASCII, begin with
+// a whole, well-formed sequence.
+bool valid_sequence(const unsigned char *p, size_t left) noexcept {
+    const unsigned int c = p[0];
+    if (c < 0xC0) return false;
+    const size_t n = utf8_trail_count[c];
+    if (left - 1 < n) return false;
+    const unsigned int c1 = p[1];
+    if (!is_continuation(c1)) return false;
+    switch (n) {
+    case 1:
+        if ((c & 0x3E) == 0) return false;
+        break;
+    case 2:
+        if (c == 0xE0 && (c1 & 0x20) == 0) return false;
+        break;
+    case 3:
+        if (c == 0xF0 && (c1 & 0x30) == 0) return false;
+        break;
+    case 4:
+        if (c == 0xF8 && (c1 & 0x38) == 0) return false;
+        break;
+    default:
+        if (c >= 0xFE) return false;
+        if (c == 0xFC && (c1 & 0x3C) == 0) return false;
+        break;
+    }
+    for (size_t k = 2; k <= n; ++k)
+        if (!is_continuation(p[k])) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -86,5 +119,13 @@ int strutil::unicode::scalar::utf8_validate(const unsigned char *s, size_t len) 
             p += static_cast<size_t>(utf8_trail_count[*p]) + 1;
         }
     }
-    return validate_bytes(p, end);
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        if (!valid_sequence(p, static_cast<size_t>(end - p))) return 0;
+        p += static_cast<size_t>(utf8_trail_count[*p]) + 1;
+    }
+    return 1;
 }

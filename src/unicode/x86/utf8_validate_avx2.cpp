@@ -23,9 +23,11 @@ inline __m128i load16(const unsigned char *p) noexcept {
 }
 
 // Indexes for a byte shuffle that moves a vector down by k bytes (the
-// entries from k on); 0x80 selects a zero.
-alignas(16) constexpr unsigned char down_by[32] = {
+// entries from k on); 0x80 selects a zero. Long enough for every k up to
+// 32 that GCC's range analysis cannot rule out.
+alignas(16) constexpr unsigned char down_by[48] = {
     0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
 
 // The high one of two overlapping loads, moved down by k bytes (0 <= k <=
