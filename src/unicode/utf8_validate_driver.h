@@ -32,8 +32,9 @@
 // than a vector, gathered by loads that read only its bytes
 // (`first_bytes`). A zero byte after the last one is ASCII, so a sequence
 // cut by the end is a defect without a test of its own. Texts shorter than
-// isa::vector_min_bytes (4 to 7: where the scalar kernel's byte steps cost
-// less than setting up the registers) go to the scalar kernel.
+// isa::vector_min_bytes (4 to 16: where the scalar kernel's byte steps cost
+// less than setting up the registers) are told ASCII in core registers, or
+// go to the scalar kernel.
 //
 // Defects are gathered in a register and tested once, at the end. The test
 // proves nothing where a byte F8..FF occurs (five- and six-byte sequences,
@@ -206,9 +207,10 @@ inline void last_chunk(typename isa::vec (&v)[n], const unsigned char *p,
     }
 }
 
-// One pass over the len bytes at s (len >= isa::vector_min_bytes): 1 or 0
-// as the scalar kernel, or -1 where a byte F8..FF makes the vector test
-// unsure.
+// The vector test of the len bytes at s (len >= isa::vector_min_bytes):
+// 1 or 0 as the scalar kernel, which takes the text where a byte F8..FF
+// makes the test unsure. A text shorter than a chunk comes in registers (short_text, its
+// chunk padded with zeros), as the kernel's first look at it left it.
 //
 // The primitives of `isa` (w = isa::width, 16 or 32, bytes to a vector):
 // load(p) w bytes; zero(); splat(b); either(a, b) or; both(a, b) and;
@@ -228,7 +230,8 @@ inline void last_chunk(typename isa::vec (&v)[n], const unsigned char *p,
 // end are readable; first_bytes(p, k) the k bytes at p (4 <= k < w)
 // followed by zeros, reading only them.
 template <typename isa>
-inline int validate_pass(const unsigned char *s, size_t len) noexcept {
+[[gnu::noinline]] int validate_pass(const unsigned char *s, size_t len,
+                                    const typename isa::vec *short_text) noexcept {
     using vec = typename isa::vec;
     constexpr size_t w = isa::width;
     constexpr size_t n = validate_chunk_bytes / w;
@@ -286,7 +289,10 @@ inline int validate_pass(const unsigned char *s, size_t len) noexcept {
         error = isa::either(error, isa::subs(prev, bound));
     } else {
         vec v[n];
-        last_chunk<isa>(v, p, end, len >= w);
+        if (short_text != nullptr)
+            for (size_t i = 0; i < n; ++i) v[i] = short_text[i];
+        else
+            last_chunk<isa>(v, p, end, true);
         const auto tops = tops_of<isa>(v);
         if (tops.all_ascii())
             error = isa::either(error, isa::subs(prev, bound));
@@ -299,15 +305,45 @@ inline int validate_pass(const unsigned char *s, size_t len) noexcept {
     else
         beyond = isa::both(error, isa::splat(isa::long_lead_bit));
     if (!isa::any(isa::either(error, beyond))) return 1;
-    return isa::any(beyond) ? -1 : 0;
+    return isa::any(beyond) ? scalar::utf8_validate(s, len) : 0;
 }
 
-// The kernel: utf8_validate's contract and the scalar kernel's result.
+// Whether the k bytes at p (4 <= k <= 16) are all ASCII, from two words
+// that overlap.
+inline bool ascii_bytes(const unsigned char *p, size_t k) noexcept {
+    if (k >= 8) {
+        uint64_t a, b;
+        __builtin_memcpy(&a, p, 8);
+        __builtin_memcpy(&b, p + k - 8, 8);
+        return ((a | b) & 0x8080808080808080u) == 0;
+    }
+    uint32_t a, b;
+    __builtin_memcpy(&a, p, 4);
+    __builtin_memcpy(&b, p + k - 4, 4);
+    return ((a | b) & 0x80808080u) == 0;
+}
+
+// A text shorter than a chunk (len >= isa::vector_min_bytes): told ASCII
+// before any table is loaded. Out of line, so that the kernel needs no
+// stack frame for the shortest texts.
+template <typename isa>
+[[gnu::noinline]] int validate_short(const unsigned char *s, size_t len) noexcept {
+    typename isa::vec v[validate_chunk_bytes / isa::width];
+    last_chunk<isa>(v, s, s + len, len >= isa::width);
+    if (tops_of<isa>(v).all_ascii()) return 1;
+    return validate_pass<isa>(s, len, v);
+}
+
+// The kernel: utf8_validate's contract and the scalar kernel's result. A
+// text shorter than isa::vector_min_bytes is told ASCII in core registers,
+// or goes to the scalar kernel.
 template <typename isa>
 inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
-    if (len < isa::vector_min_bytes) return scalar::utf8_validate(s, len);
-    const int verdict = validate_pass<isa>(s, len);
-    return verdict >= 0 ? verdict : scalar::utf8_validate(s, len);
+    static_assert(isa::vector_min_bytes >= 4 && isa::vector_min_bytes <= 17);
+    if (len < 4) return scalar::utf8_validate(s, len);
+    if (len < isa::vector_min_bytes) return ascii_bytes(s, len) ? 1 : scalar::utf8_validate(s, len);
+    if (len < validate_chunk_bytes) return validate_short<isa>(s, len);
+    return validate_pass<isa>(s, len, nullptr);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct neon_isa {
     using vec = uint8x16_t;
     static constexpr size_t width = 16;
     static constexpr uint8_t long_lead_bit = bits.long_lead;
-    static constexpr size_t vector_min_bytes = 7;
+    static constexpr size_t vector_min_bytes = 16;
 
     uint8x16_t prev_high, prev_low, cur_high;
 
