@@ -156,16 +156,21 @@ inline auto tops_of(const typename isa::vec (&v)[n]) noexcept {
     }
 }
 
-// Whether the 64 bytes at p are all ASCII.
-template <typename isa>
-inline bool ascii_chunk(const unsigned char *p) noexcept {
+// Whether the `chunks` chunks of 64 bytes at p are all ASCII: their bytes
+// or-ed (with sign masks) or their largest bytes (isa::chunk_top) in one
+// vector, told by one move to a core register.
+template <typename isa, size_t chunks>
+inline bool ascii_chunks(const unsigned char *p) noexcept {
     if constexpr (has_sign_mask<isa>) {
         typename isa::vec any = isa::load(p);
-        for (size_t at = isa::width; at < validate_chunk_bytes; at += isa::width)
+        for (size_t at = isa::width; at < chunks * validate_chunk_bytes; at += isa::width)
             any = isa::either(any, isa::load(p + at));
         return isa::sign_mask(any) == 0;
     } else {
-        return isa::ascii_chunk(p);
+        typename isa::vec m = isa::chunk_top(p);
+        for (size_t c = 1; c < chunks; ++c)
+            m = isa::top(m, isa::chunk_top(p + c * validate_chunk_bytes));
+        return isa::ascii(m);
     }
 }
 
@@ -209,18 +214,18 @@ inline void last_chunk(typename isa::vec (&v)[n], const unsigned char *p,
 
 // The vector test of the len bytes at s (len >= isa::vector_min_bytes):
 // 1 or 0 as the scalar kernel, which takes the text where a byte F8..FF
-// makes the test unsure. A text shorter than a chunk comes in registers (short_text, its
-// chunk padded with zeros), as the kernel's first look at it left it.
+// makes the test unsure.
 //
 // The primitives of `isa` (w = isa::width, 16 or 32, bytes to a vector):
 // load(p) w bytes; zero(); splat(b); either(a, b) or; both(a, b) and;
 // top(a, b) byte-wise maximum; subs(a, b) byte-wise saturating
 // subtraction; any(v) some byte is nonzero; either sign_mask(v) the sign
-// bits of v as an int, or ascii_chunk(p) whether the 64 bytes at p are all
-// below 0x80 and tops_of(v) a summary of the vectors of a chunk, of which
+// bits of v as an int, or chunk_top(p) a vector of the largest of the 64
+// bytes at p, ascii(v) whether the bytes of v are below 0x80 and tops_of(v) a summary of the vectors of a chunk, of which
 // all_ascii() tells whether every byte is below 0x80, none_ascii() whether
 // every vector holds a byte from 0x80 on and ascii_at(i) whether the bytes
-// of vector i are below 0x80; optionally settled(v), v computed there and
+// of vector i are below 0x80; skips_ascii_vectors, whether a chunk's ASCII
+// vectors are worth a branch each; optionally settled(v), v computed there and
 // not before (so that no test of a vector runs ahead of the branch that
 // skips it); k.defects(cur, prev) nonzero bytes where the positions of cur,
 // prev holding the w bytes before them, break a rule: where a byte F8..FF
@@ -230,8 +235,7 @@ inline void last_chunk(typename isa::vec (&v)[n], const unsigned char *p,
 // end are readable; first_bytes(p, k) the k bytes at p (4 <= k < w)
 // followed by zeros, reading only them.
 template <typename isa>
-[[gnu::noinline]] int validate_pass(const unsigned char *s, size_t len,
-                                    const typename isa::vec *short_text) noexcept {
+[[gnu::noinline]] int validate_pass(const unsigned char *s, size_t len) noexcept {
     using vec = typename isa::vec;
     constexpr size_t w = isa::width;
     constexpr size_t n = validate_chunk_bytes / w;
@@ -250,7 +254,7 @@ template <typename isa>
     // the chunk is 64 bytes of the text, else its last bytes followed by
     // zeros.
     const auto check_vectors = [&](const vec (&v)[n], const auto &tops, bool whole) {
-        if (whole && tops.none_ascii()) {
+        if (!isa::skips_ascii_vectors || (whole && tops.none_ascii())) {
             for (size_t i = 0; i < n; ++i) {
                 error = isa::either(error, k.defects(v[i], i == 0 ? prev : v[i - 1]));
                 if constexpr (keep_top) top = isa::top(top, v[i]);
@@ -277,8 +281,12 @@ template <typename isa>
         if (tops.all_ascii()) {
             error = isa::either(error, isa::subs(prev, bound));
             prev = zero;
-            do p += validate_chunk_bytes;
-            while (static_cast<size_t>(end - p) >= validate_chunk_bytes && ascii_chunk<isa>(p));
+            p += validate_chunk_bytes;
+            while (static_cast<size_t>(end - p) >= 2 * validate_chunk_bytes &&
+                   ascii_chunks<isa, 2>(p))
+                p += 2 * validate_chunk_bytes;
+            if (static_cast<size_t>(end - p) >= validate_chunk_bytes && ascii_chunks<isa, 1>(p))
+                p += validate_chunk_bytes;
             continue;
         }
         check_vectors(v, tops, true);
@@ -289,10 +297,7 @@ template <typename isa>
         error = isa::either(error, isa::subs(prev, bound));
     } else {
         vec v[n];
-        if (short_text != nullptr)
-            for (size_t i = 0; i < n; ++i) v[i] = short_text[i];
-        else
-            last_chunk<isa>(v, p, end, true);
+        last_chunk<isa>(v, p, end, true);
         const auto tops = tops_of<isa>(v);
         if (tops.all_ascii())
             error = isa::either(error, isa::subs(prev, bound));
@@ -323,15 +328,39 @@ inline bool ascii_bytes(const unsigned char *p, size_t k) noexcept {
     return ((a | b) & 0x80808080u) == 0;
 }
 
-// A text shorter than a chunk (len >= isa::vector_min_bytes): told ASCII
-// before any table is loaded. Out of line, so that the kernel needs no
-// stack frame for the shortest texts.
+// A text shorter than a chunk (len >= isa::vector_min_bytes), in one
+// chunk padded with zeros: told ASCII before any table is loaded, else
+// every vector that holds its bytes, and the one after them, tested.
+// isa::short_inline: whether the kernel takes this path inline.
 template <typename isa>
-[[gnu::noinline]] int validate_short(const unsigned char *s, size_t len) noexcept {
-    typename isa::vec v[validate_chunk_bytes / isa::width];
-    last_chunk<isa>(v, s, s + len, len >= isa::width);
+inline int validate_short(const unsigned char *s, size_t len) noexcept {
+    using vec = typename isa::vec;
+    constexpr size_t w = isa::width;
+    constexpr size_t n = validate_chunk_bytes / w;
+    vec v[n];
+    last_chunk<isa>(v, s, s + len, len >= w);
     if (tops_of<isa>(v).all_ascii()) return 1;
-    return validate_pass<isa>(s, len, v);
+    const isa k;
+    vec error = k.defects(v[0], isa::zero());
+    for (size_t i = 1; i < n && i * w <= len; ++i)
+        error = isa::either(error, k.defects(v[i], v[i - 1]));
+    vec beyond;
+    if constexpr (isa::long_lead_bit == 0) {
+        vec m = v[0];
+        for (size_t i = 1; i < n; ++i) m = isa::top(m, v[i]);
+        beyond = isa::subs(m, isa::splat(0xF7));
+    } else {
+        beyond = isa::both(error, isa::splat(isa::long_lead_bit));
+    }
+    if (!isa::any(isa::either(error, beyond))) return 1;
+    return isa::any(beyond) ? scalar::utf8_validate(s, len) : 0;
+}
+
+// The same, out of line: the kernel then needs no stack frame for the
+// shortest texts, where a frame costs more than the call.
+template <typename isa>
+[[gnu::noinline]] int validate_short_out_of_line(const unsigned char *s, size_t len) noexcept {
+    return validate_short<isa>(s, len);
 }
 
 // The kernel: utf8_validate's contract and the scalar kernel's result. A
@@ -342,8 +371,10 @@ inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
     static_assert(isa::vector_min_bytes >= 4 && isa::vector_min_bytes <= 17);
     if (len < 4) return scalar::utf8_validate(s, len);
     if (len < isa::vector_min_bytes) return ascii_bytes(s, len) ? 1 : scalar::utf8_validate(s, len);
-    if (len < validate_chunk_bytes) return validate_short<isa>(s, len);
-    return validate_pass<isa>(s, len, nullptr);
+    if (len < validate_chunk_bytes)
+        return isa::short_inline ? validate_short<isa>(s, len)
+                                 : validate_short_out_of_line<isa>(s, len);
+    return validate_pass<isa>(s, len);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ struct neon_isa {
     using vec = uint8x16_t;
     static constexpr size_t width = 16;
     static constexpr uint8_t long_lead_bit = bits.long_lead;
+    static constexpr bool skips_ascii_vectors = true;
+    static constexpr bool short_inline = false;
     static constexpr size_t vector_min_bytes = 16;
 
     uint8x16_t prev_high, prev_low, cur_high;
@@ -72,9 +74,10 @@ struct neon_isa {
         return v;
     }
 
-    static bool ascii_chunk(const unsigned char *p) noexcept {
+    static bool ascii(vec v) noexcept { return vmaxvq_u8(v) < 0x80; }
+    static vec chunk_top(const unsigned char *p) noexcept {
         const uint8x16x4_t a = vld1q_u8_x4(p);
-        return vmaxvq_u8(vmaxq_u8(vmaxq_u8(a.val[0], a.val[1]), vmaxq_u8(a.val[2], a.val[3]))) < 0x80;
+        return vmaxq_u8(vmaxq_u8(a.val[0], a.val[1]), vmaxq_u8(a.val[2], a.val[3]));
     }
 
     static tops tops_of(const vec (&v)[4]) noexcept {
@@ -114,11 +117,13 @@ struct neon_isa {
 
     // Loaded in an order of their own: two instructions instead of four,
     // since ARMv7 loads 32 bytes in one only as interleaved pairs.
-    static bool ascii_chunk(const unsigned char *p) noexcept {
+    static vec chunk_top(const unsigned char *p) noexcept {
         const uint8x16x2_t a = vld2q_u8(p);
         const uint8x16x2_t b = vld2q_u8(p + 32);
-        const uint8x16_t m = vmaxq_u8(vmaxq_u8(a.val[0], a.val[1]), vmaxq_u8(b.val[0], b.val[1]));
-        uint8x8_t d = vpmax_u8(vget_low_u8(m), vget_high_u8(m));
+        return vmaxq_u8(vmaxq_u8(a.val[0], a.val[1]), vmaxq_u8(b.val[0], b.val[1]));
+    }
+    static bool ascii(vec v) noexcept {
+        uint8x8_t d = vpmax_u8(vget_low_u8(v), vget_high_u8(v));
         d = vpmax_u8(d, d);
         return (vget_lane_u32(vreinterpret_u32_u8(d), 0) & 0x80808080u) == 0;
     }

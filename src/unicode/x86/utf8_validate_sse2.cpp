@@ -44,6 +44,10 @@ struct sse2_isa {
     using vec = __m128i;
     static constexpr size_t width = 16;
     // The comparisons mark no byte F8..FF: the driver keeps the largest.
+    // The comparisons cost less than the branches that would skip them
+    // on mixed text, which a branch predictor cannot learn.
+    static constexpr bool skips_ascii_vectors = false;
+    static constexpr bool short_inline = true;
     static constexpr size_t vector_min_bytes = 4;
     static constexpr uint8_t long_lead_bit = 0;
 
