@@ -165,7 +165,8 @@ protected:
 
 // Inputs that once got through a kernel, with the result every kernel must
 // give: a pair test moved by one bit, an ASCII skip that did not advance, a
-// lead C0 before a chunk of five-byte forms missed by the step back.
+// lead C0 before a chunk with a five-byte form, which the step back to the
+// scalar kernel once missed.
 TEST_P(Utf8ValidateKernels, KnownFaults) {
     const struct {
         const char *what;
@@ -322,10 +323,9 @@ TEST_P(Utf8ValidateKernels, EveryLeadAndSecondByteAtEveryPlace) {
 }
 
 // Long texts with five- and six-byte forms at spacings from under a chunk
-// to several, which the scalar kernel takes stretch by stretch, and a
-// defect or a well-formed sequence at many places after them: the vector
-// test resumes after each stretch and must still find the defect.
-TEST_P(Utf8ValidateKernels, DefectsAfterStretchesOfTheScalarKernel) {
+// to several, which the vector test proves nothing about, and a defect or
+// a well-formed sequence at many places after them.
+TEST_P(Utf8ValidateKernels, DefectsAfterFiveAndSixByteForms) {
     std::mt19937 rng(kSeed + 7);
     const std::vector<Bytes> long_forms = {{0xF8, 0x88, 0x80, 0x80, 0x80},
                                            {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}};
@@ -349,10 +349,9 @@ TEST_P(Utf8ValidateKernels, DefectsAfterStretchesOfTheScalarKernel) {
 }
 
 // A sequence cut or broken just before a chunk's border, the chunk after it
-// holding a five- or six-byte form at one of several places: the scalar
-// kernel's stretch must begin at the broken sequence's lead, not at the
-// border.
-TEST_P(Utf8ValidateKernels, DefectsBeforeStretchesOfTheScalarKernel) {
+// holding a five- or six-byte form or FE at one of several places: the
+// broken sequence is found wherever the kernel hands the text on.
+TEST_P(Utf8ValidateKernels, BrokenSequencesBeforeFiveAndSixByteForms) {
     std::mt19937 rng(kSeed + 10);
     const std::vector<Bytes> broken = {{0xC0}, {0xC1}, {0xC2}, {0xDF}, {0xE0}, {0xE4, 0xB8},
                                        {0xE0, 0x9F}, {0xE0, 0xA0}, {0xEF}, {0xF0}, {0xF0, 0x90},
