@@ -273,7 +273,7 @@ template <typename isa>
     };
 
     // After an ASCII chunk, the chunks that follow are only scanned while
-    // they are ASCII too.
+    // they are ASCII too: one, and after two in a row, two at a time.
     while (static_cast<size_t>(end - p) >= validate_chunk_bytes) {
         vec v[n];
         for (size_t i = 0; i < n; ++i) v[i] = isa::load(p + i * w);
@@ -282,11 +282,12 @@ template <typename isa>
             error = isa::either(error, isa::subs(prev, bound));
             prev = zero;
             p += validate_chunk_bytes;
-            while (static_cast<size_t>(end - p) >= 2 * validate_chunk_bytes &&
-                   ascii_chunks<isa, 2>(p))
-                p += 2 * validate_chunk_bytes;
-            if (static_cast<size_t>(end - p) >= validate_chunk_bytes && ascii_chunks<isa, 1>(p))
+            if (static_cast<size_t>(end - p) >= validate_chunk_bytes && ascii_chunks<isa, 1>(p)) {
                 p += validate_chunk_bytes;
+                while (static_cast<size_t>(end - p) >= 2 * validate_chunk_bytes &&
+                       ascii_chunks<isa, 2>(p))
+                    p += 2 * validate_chunk_bytes;
+            }
             continue;
         }
         check_vectors(v, tops, true);
