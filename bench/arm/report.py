@@ -28,7 +28,7 @@ NOT_YET_BELOW_SCALAR = {
     "utf8_to_ucs2/words3": 7.94,
     "utf8_to_ucs2/cjk10": 5.99,
     "utf8_to_ucs2/markup": 6.12,
-    "utf8_validate/prose": 1.46,
+    "utf8_validate/prose": 1.40,
 }
 
 
