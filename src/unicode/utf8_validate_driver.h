@@ -192,6 +192,31 @@ inline uint64_t first_bytes_word(const unsigned char *p, size_t k) noexcept {
     return low | (static_cast<uint64_t>(high) >> (8 * (8 - k)) << 32);
 }
 
+// The kernel's choices where it makes one, else the usual ones: texts from
+// 4 bytes on checked in registers, the short ones inline, and the ASCII
+// vectors of a chunk skipped one by one.
+template <typename isa>
+constexpr size_t vector_min_bytes() noexcept {
+    if constexpr (requires { isa::vector_min_bytes; })
+        return isa::vector_min_bytes;
+    else
+        return 4;
+}
+template <typename isa>
+constexpr bool short_inline() noexcept {
+    if constexpr (requires { isa::short_inline; })
+        return isa::short_inline;
+    else
+        return true;
+}
+template <typename isa>
+constexpr bool skips_ascii_vectors() noexcept {
+    if constexpr (requires { isa::skips_ascii_vectors; })
+        return isa::skips_ascii_vectors;
+    else
+        return true;
+}
+
 // The left bytes before end (0 < left < 64) followed by zeros, in the
 // vectors v; `room`: w bytes before end are the text's.
 template <typename isa, size_t n>
@@ -217,23 +242,25 @@ inline void last_chunk(typename isa::vec (&v)[n], const unsigned char *p,
 // makes the test unsure.
 //
 // The primitives of `isa` (w = isa::width, 16 or 32, bytes to a vector):
-// load(p) w bytes; zero(); splat(b); either(a, b) or; both(a, b) and;
-// top(a, b) byte-wise maximum; subs(a, b) byte-wise saturating
-// subtraction; any(v) some byte is nonzero; either sign_mask(v) the sign
-// bits of v as an int, or chunk_top(p) a vector of the largest of the 64
-// bytes at p, ascii(v) whether the bytes of v are below 0x80 and tops_of(v) a summary of the vectors of a chunk, of which
-// all_ascii() tells whether every byte is below 0x80, none_ascii() whether
-// every vector holds a byte from 0x80 on and ascii_at(i) whether the bytes
-// of vector i are below 0x80; skips_ascii_vectors, whether a chunk's ASCII
-// vectors are worth a branch each; optionally settled(v), v computed there and
-// not before (so that no test of a vector runs ahead of the branch that
-// skips it); k.defects(cur, prev) nonzero bytes where the positions of cur,
-// prev holding the w bytes before them, break a rule: where a byte F8..FF
-// precedes one, the bit long_lead_bit (0: the kernel has none, and the
-// largest byte is kept instead) and anything else; last_bytes(end, k) the
-// k bytes before end (0 < k < w) followed by zeros, where w bytes before
-// end are readable; first_bytes(p, k) the k bytes at p (4 <= k < w)
-// followed by zeros, reading only them.
+// - load(p) w bytes; zero(); splat(b); either(a, b) or; both(a, b) and;
+//   top(a, b) byte-wise maximum; subs(a, b) byte-wise saturating
+//   subtraction; any(v) some byte is nonzero;
+// - either sign_mask(v), the sign bits of v as an int; or chunk_top(p), a
+//   vector of the largest of the 64 bytes at p, ascii(v), whether the
+//   bytes of v are below 0x80, and tops_of(v), a summary of the vectors of
+//   a chunk: all_ascii() whether every byte is below 0x80, none_ascii()
+//   whether every vector holds a byte from 0x80 on, ascii_at(i) whether
+//   the bytes of vector i are below 0x80;
+// - k.defects(cur, prev): nonzero bytes where the positions of cur, prev
+//   holding the w bytes before them, break a rule; where a byte F8..FF
+//   precedes one, the bit long_lead_bit (0: the kernel has none, and the
+//   largest byte is kept instead) and anything else;
+// - last_bytes(end, k): the k bytes before end (0 < k < w) followed by
+//   zeros, where w bytes before end are readable; first_bytes(p, k): the k
+//   bytes at p (4 <= k < w) followed by zeros, reading only them;
+// - optionally settled(v): v, computed there and not before, so that no
+//   test of a vector runs ahead of the branch that skips it; and the
+//   choices above (vector_min_bytes, short_inline, skips_ascii_vectors).
 template <typename isa>
 [[gnu::noinline]] int validate_pass(const unsigned char *s, size_t len) noexcept {
     using vec = typename isa::vec;
@@ -254,7 +281,7 @@ template <typename isa>
     // the chunk is 64 bytes of the text, else its last bytes followed by
     // zeros.
     const auto check_vectors = [&](const vec (&v)[n], const auto &tops, bool whole) {
-        if (!isa::skips_ascii_vectors || (whole && tops.none_ascii())) {
+        if (!skips_ascii_vectors<isa>() || (whole && tops.none_ascii())) {
             for (size_t i = 0; i < n; ++i) {
                 error = isa::either(error, k.defects(v[i], i == 0 ? prev : v[i - 1]));
                 if constexpr (keep_top) top = isa::top(top, v[i]);
@@ -369,11 +396,11 @@ template <typename isa>
 // or goes to the scalar kernel.
 template <typename isa>
 inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
-    static_assert(isa::vector_min_bytes >= 4 && isa::vector_min_bytes <= 17);
+    static_assert(vector_min_bytes<isa>() >= 4 && vector_min_bytes<isa>() <= 17);
     if (len < 4) return scalar::utf8_validate(s, len);
-    if (len < isa::vector_min_bytes) return ascii_bytes(s, len) ? 1 : scalar::utf8_validate(s, len);
+    if (len < vector_min_bytes<isa>()) return ascii_bytes(s, len) ? 1 : scalar::utf8_validate(s, len);
     if (len < validate_chunk_bytes)
-        return isa::short_inline ? validate_short<isa>(s, len)
+        return short_inline<isa>() ? validate_short<isa>(s, len)
                                  : validate_short_out_of_line<isa>(s, len);
     return validate_pass<isa>(s, len);
 }

@@ -39,7 +39,6 @@ struct neon_isa {
     using vec = uint8x16_t;
     static constexpr size_t width = 16;
     static constexpr uint8_t long_lead_bit = bits.long_lead;
-    static constexpr bool skips_ascii_vectors = true;
     static constexpr bool short_inline = false;
     static constexpr size_t vector_min_bytes = 16;
 

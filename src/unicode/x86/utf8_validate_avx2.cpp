@@ -45,9 +45,6 @@ inline __m256i preceding(__m256i v, __m256i prev) noexcept {
 struct avx2_isa {
     using vec = __m256i;
     static constexpr size_t width = 32;
-    static constexpr bool skips_ascii_vectors = true;
-    static constexpr bool short_inline = true;
-    static constexpr size_t vector_min_bytes = 4;
     static constexpr uint8_t long_lead_bit = bits.long_lead;
 
     __m256i prev_high, prev_low, cur_high;

@@ -43,12 +43,10 @@ inline __m128i moved_down(__m128i v, size_t k) noexcept {
 struct sse2_isa {
     using vec = __m128i;
     static constexpr size_t width = 16;
-    // The comparisons mark no byte F8..FF: the driver keeps the largest.
     // The comparisons cost less than the branches that would skip them
     // on mixed text, which a branch predictor cannot learn.
     static constexpr bool skips_ascii_vectors = false;
-    static constexpr bool short_inline = true;
-    static constexpr size_t vector_min_bytes = 4;
+    // The comparisons mark no byte F8..FF: the driver keeps the largest.
     static constexpr uint8_t long_lead_bit = 0;
 
     static vec load(const unsigned char *p) noexcept {
