@@ -34,7 +34,7 @@
 // cut by the end is a defect without a test of its own. Texts shorter than
 // isa::vector_min_bytes (4 to 16: where the scalar kernel's byte steps cost
 // less than setting up the registers) are told ASCII in core registers, or
-// go to the scalar kernel.
+// go to the scalar kernel; those of fewer than 4 bytes always go to it.
 //
 // Defects are gathered in a register and tested once, at the end. The test
 // proves nothing where a byte F8..FF occurs (five- and six-byte sequences,
