@@ -29,7 +29,7 @@ NOT_YET_BELOW_SCALAR = {
     # The way back to the ASCII path that prose needs costs markup's short
     # ASCII runs a little: 6.12 before it.
     "utf8_to_ucs2/markup": 6.40,
-    "utf8_validate/prose": 2.79,
+    "utf8_validate/prose": 1.40,
 }
 
 
