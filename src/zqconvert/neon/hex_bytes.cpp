@@ -70,6 +70,8 @@ inline uint8x16_t bytes_of(uint8x16_t first16, uint8x16_t second16) noexcept {
     return vsliq_n_u8(nibbles_of(c.val[1]), nibbles_of(c.val[0]), 4);
 }
 
+using unaligned_u32 [[gnu::aligned(1)]] = uint32_t;
+
 inline uint8_t *out(char *dest) noexcept { return reinterpret_cast<uint8_t *>(dest); }
 inline const uint8_t *in(const char *src) noexcept {
     return reinterpret_cast<const uint8_t *>(src);
@@ -123,12 +125,13 @@ struct neon_codec : strutil::zqconvert::codec_shape<16, 4, 4, 0, scalar_test_fir
             vst1_u8(dest + b, vget_high_u8(bytes));
         } else {
             const uint8x8x2_t c = vuzp_u8(vld1_u8(in(src + 2 * a)), vld1_u8(in(src + 2 * b)));
-            // Bytes 0 to 3 from src + 2a, 4 to 7 from src + 2b; a 32-bit lane
-            // store with no alignment given takes any address.
+            // Bytes 0 to 3 from src + 2a, 4 to 7 from src + 2b, stored as
+            // 32-bit lanes at any address: clang takes the alignment of a
+            // lane store from its pointer's type, so the type says 1.
             const uint32x2_t bytes =
                 vreinterpret_u32_u8(vsli_n_u8(nibbles_of(c.val[1]), nibbles_of(c.val[0]), 4));
-            vst1_lane_u32(reinterpret_cast<uint32_t *>(dest + a), bytes, 0);
-            vst1_lane_u32(reinterpret_cast<uint32_t *>(dest + b), bytes, 1);
+            vst1_lane_u32(reinterpret_cast<unaligned_u32 *>(dest + a), bytes, 0);
+            vst1_lane_u32(reinterpret_cast<unaligned_u32 *>(dest + b), bytes, 1);
         }
     }
 };
