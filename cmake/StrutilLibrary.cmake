@@ -214,9 +214,13 @@ else()
   # relocatable link would not optimize, and only that compiler and version
   # could link. The consumer's own link-time optimization is unaffected;
   # the shared library is still linked with LTO where the flags ask for it.
+  #
+  # GCC gives an inline variable of a header (a table several files share)
+  # a "unique global" symbol, which objcopy leaves global; -fno-gnu-unique
+  # makes it an ordinary weak one, which it makes local like the rest.
   foreach(t ${STRUTIL_OBJECT_TARGETS})
     set_target_properties(${t} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
-    target_compile_options(${t} PRIVATE -fno-lto)
+    target_compile_options(${t} PRIVATE -fno-lto $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   endforeach()
   set(exports_text "")
   foreach(name ${STRUTIL_EXPORTS})
