@@ -147,12 +147,10 @@ if(TARGET strutil_unicode)
 endif()
 
 # 32-bit ARM libraries have a text size limit (scripts/bench-arm.sh): there
-# the number files of the rarer texts (scan_decimal) and of the conversions
-# are compiled for size. Not the checks' file: -Os costs zq_islong's short
-# texts a fifth more instructions, beyond its goal in bench/arm/goals.txt.
+# the conversions' file is compiled for size, within the goals of
+# bench/arm/goals.txt.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND NOT STRUTIL_TARGET_AARCH64)
   set_property(SOURCE
-    "${PROJECT_SOURCE_DIR}/src/zqconvert/number_text.cpp"
     "${PROJECT_SOURCE_DIR}/src/zqconvert/number_convert.cpp"
     TARGET_DIRECTORY strutil_zqconvert
     APPEND PROPERTY COMPILE_OPTIONS -Os)

@@ -254,19 +254,16 @@ inline bool starts_unsigned(const char *s) noexcept {
     return 1;
 }
 
-namespace {
-
-// The checks of zq_islong and zq_isint, and of zq_isulong and zq_isuint,
-// after their contract checks: one copy of each, as the types share one
-// range.
-[[gnu::noinline]] int long_check(const char *s) noexcept {
+extern "C" int zq_islong(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
     errno = 0;
     if (strutil::zqconvert::is_short_integer(s, true)) return 1;
     long value;
     return strutil::zqconvert::read_long(s, value);
 }
 
-[[gnu::noinline]] int ulong_check(const char *s) noexcept {
+extern "C" int zq_isulong(const char *s) noexcept {
+    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
     // A text that starts with a digit or a plus has no minus sign to turn
     // away first.
     if (starts_unsigned(s)) {
@@ -277,27 +274,23 @@ namespace {
     return strutil::zqconvert::read_ulong(s, value);
 }
 
-}  // namespace
-
-extern "C" int zq_islong(const char *s) noexcept {
-    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    return long_check(s);
-}
-
-extern "C" int zq_isulong(const char *s) noexcept {
-    STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    return ulong_check(s);
-}
-
 extern "C" int zq_isint(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    return long_check(s);
+    errno = 0;
+    if (strutil::zqconvert::is_short_integer(s, true)) return 1;
+    long value;
+    return strutil::zqconvert::read_long(s, value);
 }
 
 extern "C" int zq_isuint(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
     if (*s == '-') return 0;
-    return ulong_check(s);
+    if (starts_unsigned(s)) {
+        errno = 0;
+        if (strutil::zqconvert::is_short_integer(s, false)) return 1;
+    }
+    unsigned long value;
+    return strutil::zqconvert::read_ulong(s, value);
 }
 
 extern "C" int zq_isdouble(const char *s) noexcept {
