@@ -80,7 +80,9 @@ inline bool is_infinite(double value) noexcept {
     return magnitude_bits(value) == 0xFFE0000000000000u;
 }
 
-int library_double_check(const char *s) noexcept {
+// Out of line: strtod costs far more than the call, and read_double asks
+// from two places.
+[[gnu::noinline]] int library_double_check(const char *s) noexcept {
     errno = 0;
     char *end;  // always set by the conversion
     const double value = strtod(s, &end);
