@@ -146,6 +146,16 @@ if(TARGET strutil_unicode)
     $<$<CXX_COMPILER_ID:Clang,AppleClang>:-fno-builtin>)
 endif()
 
+# 32-bit ARM libraries have a text size limit (scripts/bench-arm.sh): there
+# the conversions' file is compiled for size, within the goals of
+# bench/arm/goals.txt.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND NOT STRUTIL_TARGET_AARCH64)
+  set_property(SOURCE
+    "${PROJECT_SOURCE_DIR}/src/zqconvert/number_convert.cpp"
+    TARGET_DIRECTORY strutil_zqconvert
+    APPEND PROPERTY COMPILE_OPTIONS -Os)
+endif()
+
 set(strutil_objects)
 foreach(t ${STRUTIL_OBJECT_TARGETS})
   list(APPEND strutil_objects $<TARGET_OBJECTS:${t}>)

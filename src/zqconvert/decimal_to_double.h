@@ -14,7 +14,8 @@
 #include <string.h>
 
 // 32-bit ARM libraries have a text size limit: there the table holds only
-// the powers of the common texts (5^-27 to 5^27), and strtod reads the rest.
+// the powers of the common texts (5^-27 to 5^27), without the low words
+// of 5^0 to 5^27, which are zero; strtod reads the rest.
 #if !defined(STRUTIL_POWERS_FULL)
 #if defined(__arm__)
 #define STRUTIL_POWERS_FULL 0
@@ -85,7 +86,13 @@ inline bool eisel_lemire(uint64_t digits, int64_t exponent, uint64_t &bits) noex
     constexpr uint64_t below_mask = 0x1FF;
     Product128 p = multiply_64x64(w, power[0]);
     if ((p.high & below_mask) == below_mask) {
-        const Product128 second = multiply_64x64(w, power[1]);
+#if STRUTIL_POWERS_FULL
+        const uint64_t low_word = power[1];
+#else
+        // Held for q < 0 only: the others are zero.
+        const uint64_t low_word = q < 0 ? power_of_five_low[q - power_of_five_first] : 0;
+#endif
+        const Product128 second = multiply_64x64(w, low_word);
         p.low += second.high;
         if (second.high > p.low) ++p.high;
         // A further carry could still reach p.high; for 5^-27..5^55 the

@@ -80,7 +80,9 @@ inline bool is_infinite(double value) noexcept {
     return magnitude_bits(value) == 0xFFE0000000000000u;
 }
 
-int library_double_check(const char *s) noexcept {
+// Out of line: strtod costs far more than the call, and read_double asks
+// from two places.
+[[gnu::noinline]] int library_double_check(const char *s) noexcept {
     errno = 0;
     char *end;  // always set by the conversion
     const double value = strtod(s, &end);
@@ -274,23 +276,23 @@ extern "C" int zq_isulong(const char *s) noexcept {
     return strutil::zqconvert::read_ulong(s, value);
 }
 
+// zq_isint and zq_isuint are zq_islong and zq_isulong, whose ranges they
+// share: after their own contract checks they run the same code, reached
+// by names that stay inside the library.
+extern "C" int strutil_islong_internal(const char *s) noexcept
+    __attribute__((alias("zq_islong"), visibility("hidden")));
+extern "C" int strutil_isulong_internal(const char *s) noexcept
+    __attribute__((alias("zq_isulong"), visibility("hidden")));
+
 extern "C" int zq_isint(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
-    errno = 0;
-    if (strutil::zqconvert::is_short_integer(s, true)) return 1;
-    long value;
-    return strutil::zqconvert::read_long(s, value);
+    return strutil_islong_internal(s);
 }
 
 extern "C" int zq_isuint(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
     if (*s == '-') return 0;
-    if (starts_unsigned(s)) {
-        errno = 0;
-        if (strutil::zqconvert::is_short_integer(s, false)) return 1;
-    }
-    unsigned long value;
-    return strutil::zqconvert::read_ulong(s, value);
+    return strutil_isulong_internal(s);
 }
 
 extern "C" int zq_isdouble(const char *s) noexcept {

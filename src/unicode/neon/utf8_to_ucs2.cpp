@@ -178,29 +178,36 @@ inline void store_first_eight(uint8_t *out, uint8x16_t lo, uint8x16_t hi) noexce
 #endif
 
 // For each set of dropped lanes among eight (bit p: lane p), a row of the
-// kept lanes in order (the rest 0), and how many there are. On ARMv7 the
-// count is the ninth byte of its row, so that one address serves both
-// loads; AArch64 reaches a row and a count each in one load from the
-// table's start, and keeps the counts after the rows. 16 bytes can be read
-// from any row.
+// kept lanes in order, and how many there are. A row's bytes after its kept
+// lanes are never used: the units they gather are overwritten or left out.
+// On ARMv7 the last byte of each row holds the count less one (as a signed
+// byte: -1 where all eight are dropped), which is also lane 7 where no lane
+// is dropped and otherwise lies after the kept lanes, so that one address
+// serves both loads and the table is 8 bytes a row. AArch64 reaches a row
+// and a count each in one load from the table's start, and keeps the counts
+// after the rows. 16 bytes can be read from any row.
 #if defined(__aarch64__)
-constexpr unsigned row_bytes = 8;
 constexpr unsigned count_index(unsigned dropped) { return 256 * 8 + dropped; }
+constexpr unsigned table_bytes = 256 * 9 + 8;
 #else
-constexpr unsigned row_bytes = 9;
-constexpr unsigned count_index(unsigned dropped) { return 9 * dropped + 8; }
+constexpr unsigned count_index(unsigned dropped) { return 8 * dropped + 7; }
+constexpr unsigned table_bytes = 256 * 8 + 8;
 #endif
 
 struct KeptLanes {
-    uint8_t bytes[256 * 9 + 8];
+    uint8_t bytes[table_bytes];
 
     constexpr KeptLanes() : bytes{} {
         for (unsigned dropped = 0; dropped < 256; ++dropped) {
             unsigned kept = 0;
             for (unsigned lane = 0; lane < 8; ++lane)
                 if ((dropped >> lane & 1) == 0)
-                    bytes[row_bytes * dropped + kept++] = static_cast<uint8_t>(lane);
+                    bytes[8 * dropped + kept++] = static_cast<uint8_t>(lane);
+#if defined(__aarch64__)
             bytes[count_index(dropped)] = static_cast<uint8_t>(kept);
+#else
+            bytes[count_index(dropped)] = static_cast<uint8_t>(kept - 1);
+#endif
         }
     }
 };
@@ -209,14 +216,16 @@ constexpr KeptLanes kept_lanes;
 
 // The row of kept lanes for `dropped`, and their number.
 inline const uint8_t *kept_row(unsigned dropped) noexcept {
-    return kept_lanes.bytes + row_bytes * dropped;
+    return kept_lanes.bytes + 8 * dropped;
 }
 #if defined(__aarch64__)
 inline unsigned kept_count(const uint8_t *, unsigned dropped) noexcept {
     return kept_lanes.bytes[count_index(dropped)];
 }
 #else
-inline unsigned kept_count(const uint8_t *row, unsigned) noexcept { return row[8]; }
+inline unsigned kept_count(const uint8_t *row, unsigned) noexcept {
+    return static_cast<unsigned>(static_cast<int8_t>(row[7]) + 1);
+}
 #endif
 
 // Bit p of the low 16 bits is set when lane p of drop is; the high 16 bits
