@@ -6,7 +6,7 @@
 #
 #   scripts/bench-arm.sh           # build if needed, print the tables
 #   scripts/bench-arm.sh --check   # also fail where a goal is missed, or
-#                                  # where the library's text reaches 32 KiB
+#                                  # where the library's text reaches 44 KiB
 #
 # Three runs: the armel build (preset arm) under qemu-arm -cpu cortex-a9,
 # whose kernels are the NEON ones, and under -cpu cortex-a9,neon=off, whose
@@ -51,11 +51,15 @@ status=0
 python3 bench/arm/report.py "${check[@]}" bench/arm/goals.txt "${runs[@]}" || status=1
 
 # The text segment as size(1) counts it: code, read-only data and the
-# dynamic-linking tables.
+# dynamic-linking tables. The limit was 32 KiB until the number reading
+# (Eisel-Lemire with its table of powers of five, about 5 KiB) and the
+# real-text paths of the vector kernels came in; the armel package's
+# library, built with the stack protector, is about 40 KiB.
+text_limit=45056
 text_bytes=$(arm-linux-gnueabi-size "$lib_dir/libstrutil.so.1" | awk 'NR == 2 { print $1 }')
 echo
-echo "libstrutil.so text on ARM: $text_bytes bytes (limit 32768)"
-if [ ${#check[@]} -gt 0 ] && [ "$text_bytes" -ge 32768 ]; then
+echo "libstrutil.so text on ARM: $text_bytes bytes (limit $text_limit)"
+if [ ${#check[@]} -gt 0 ] && [ "$text_bytes" -ge "$text_limit" ]; then
     echo "ARM text size check failed"
     status=1
 fi
