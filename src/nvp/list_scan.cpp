@@ -108,10 +108,9 @@ constexpr size_t found_len = static_cast<size_t>(-1);
 // its first `=`, its value to the next `;`, and a `<`, a `;` inside a name
 // or an `=` inside a value changes nothing. The body (see above) must end
 // with the `;` of a record.
-// Positions are offsets from the aligned word that holds the first byte;
-// `from` is the byte before the part being read: a name lies 1 to 101
-// bytes from it to its `=`, a value 2 to 101 to its `;`. True when the list
-// is valid.
+// Positions are addresses, as integers: `from` is the byte before the part
+// being read: a name lies 1 to 101 bytes from it to its `=`, a value 2 to
+// 101 to its `;`. True when the list is valid.
 //
 // Kept out of line, and on a 64-byte boundary: inlined, its caller's state
 // takes the registers the loop needs (a tenth more instructions on ARM);
@@ -120,14 +119,17 @@ constexpr size_t found_len = static_cast<size_t>(-1);
 template <bool Looking>
 [[gnu::noinline, gnu::aligned(64), gnu::no_sanitize_address]] bool read_records(
     const char *text, Lookup *look) noexcept {
-    const size_t lead = reinterpret_cast<uintptr_t>(text) % word_bytes;
-    const char *const base = text - lead;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(text);
+    const size_t lead = first % word_bytes;
+    uintptr_t at_word = first - lead;  // of the word being read
+    const auto byte_at = [](uintptr_t at) {
+        return static_cast<unsigned char>(*reinterpret_cast<const char *>(at));
+    };
     const words::Classifier classify;
-    size_t from = lead - 1;
-    size_t end = static_cast<size_t>(-1);  // of the body, once its word is read
-    size_t off = 0;                        // of the word being read
+    uintptr_t from = first - 1;
+    uintptr_t end = 0;  // of the body, once its word is read
     word w;
-    memcpy(&w, base, sizeof w);
+    memcpy(&w, reinterpret_cast<const char *>(at_word), sizeof w);
     if (lead != 0) {
         const word before = (word{1} << (8 * lead)) - 1;
         w = (w & ~before) | (words::lanes('a') & before);
@@ -138,21 +140,21 @@ template <bool Looking>
         const words::Classes c = classify(w);
         word pending = c.delims;  // the word's delimiters not yet visited
         if (c.odd != 0) [[unlikely]] {
-            const size_t stop = body_stop(base + off, c.odd);
+            const size_t stop = body_stop(reinterpret_cast<const char *>(at_word), c.odd);
             if (stop == space_inside) return false;
             if (stop != no_stop) {
                 // The lane after the body is visited last, as a delimiter
                 // that is never the one wanted.
                 const word stop_bit = word{1} << (8 * stop);
                 pending = (pending & (stop_bit - 1)) | stop_bit;
-                end = off + stop;
+                end = at_word + stop;
             }
         }
         while (pending != 0) {
-            const size_t at = off + internal::lowest_set_byte(pending);
+            const uintptr_t at = at_word + internal::lowest_set_byte(pending);
             pending &= pending - 1;
-            if (static_cast<unsigned char>(base[at]) != want) {
-                if (at == end) return end != lead && from == end - 1 && want == '=';
+            if (byte_at(at) != want) {
+                if (at == end) return end != first && from == end - 1 && want == '=';
                 continue;
             }
             const size_t part = at - from;
@@ -162,10 +164,11 @@ template <bool Looking>
                 // Only the pair whose name is as long as the one wanted can
                 // match: the record's own, or one after a `;` in its name.
                 if (Looking && name_len >= wanted_len) {
-                    const size_t pair = at - wanted_len;
-                    if ((name_len == wanted_len || base[pair - 1] == ';') &&
-                        same_bytes(base + pair, look->name, wanted_len)) {
-                        look->value = base + at + 1;
+                    const uintptr_t pair = at - wanted_len;
+                    if ((name_len == wanted_len || byte_at(pair - 1) == ';') &&
+                        same_bytes(reinterpret_cast<const char *>(pair), look->name,
+                                   wanted_len)) {
+                        look->value = reinterpret_cast<const char *>(at + 1);
                         wanted_len = found_len;  // the first pair decides
                     }
                 }
@@ -175,8 +178,8 @@ template <bool Looking>
             from = at;
             want ^= '=' ^ ';';
         }
-        off += word_bytes;
-        memcpy(&w, base + off, sizeof w);
+        at_word += word_bytes;
+        memcpy(&w, reinterpret_cast<const char *>(at_word), sizeof w);
     }
 }
 
