@@ -33,7 +33,8 @@
 // terminator are looked at. This is how C libraries' own strlen reads;
 // valgrind accepts such loads (its --partial-loads-ok, on by default),
 // and the function that makes them is not instrumented by AddressSanitizer,
-// which would report the word as a whole.
+// which would report the word as a whole, nor by ThreadSanitizer, which
+// would report a race with a thread that writes the bytes after the list.
 #include <stdint.h>
 #include <string.h>
 
@@ -117,7 +118,8 @@ constexpr size_t found_len = static_cast<size_t>(-1);
 // aligned, where its loop falls, and with it its speed on x86-64, does not
 // depend on the code linked before it.
 template <bool Looking>
-[[gnu::noinline, gnu::aligned(64), gnu::no_sanitize_address]] bool read_records(
+[[gnu::noinline, gnu::aligned(64), gnu::no_sanitize_address,
+  gnu::no_sanitize_thread]] bool read_records(
     const char *text, Lookup *look) noexcept {
     const uintptr_t first = reinterpret_cast<uintptr_t>(text);
     const size_t lead = first % word_bytes;

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,9 +256,18 @@ TEST(ListScanDifferential, EveryByteInEveryPlace) {
 
 // The scan reads whole aligned words, so the bytes that share a word with
 // the list's first byte or with its terminator are read too: whatever they
-// hold, delimiters, white space or another terminator, changes nothing.
+// hold, delimiters, white space or another terminator, changes nothing. A
+// list in a heap block of its exact size has no such bytes: valgrind and
+// AddressSanitizer must accept the words that reach past the block.
 TEST(ListScanDifferential, BytesAroundTheListChangeNothing) {
     ListMaker maker(kSeed + 4);
+    for (const char *text : {"", ";", "a=1;", "ab=12;", "abc=123;", "a=1;bc=23;x=4;"}) {
+        const size_t size = std::strlen(text) + 1;
+        const std::unique_ptr<char[]> exact(new char[size]);
+        std::memcpy(exact.get(), text, size);
+        check_placed(exact.get(), maker, std::string("heap \"") + text + "\"");
+        if (HasFatalFailure()) return;
+    }
     for (const char fill : {'=', ';', ' ', '\0', '\t', 'a', '\x80'})
         for (const char *text : {"", " ", ";", "=", "a=1;", "a=1; ", " a=1;", "ab=12;x", "ab=12",
                                  "a=1;bc=23;", "name=value;id=4;\n"})
