@@ -1,6 +1,6 @@
 // The one pass over a parameter list (list_scan.h), on every target: the
-// list's length from the C library, then the delimiters found a word at a
-// time with the build's word primitives (list_word64.h, or list_word32.h
+// delimiters and the list's end found a word at a time with the build's
+// word primitives (list_word64.h, or list_word32.h
 // on the 32-bit targets and in STRUTIL_WORD_BITS=32 builds).
 //
 // Why one pass over records decides validity. Let the body be the text up
@@ -23,10 +23,19 @@
 // class shares no character with its graph class), so the word scan asks
 // isspace() only about the other bytes, and only when a word holds one.
 //
-// Nothing past the terminator is read, not even inside an aligned word:
-// the length comes first (strlen), and a body's last few bytes are read as
-// the word that ends with them, or byte by byte when the body is shorter
-// than a word. So the sanitizers and valgrind see only reads of the text.
+// The list's end is found in the same pass: the terminator is a byte of
+// no class, so the word that holds it goes to the lane-by-lane check like
+// any word with white space. Words are read at aligned addresses, and the
+// first word's lanes before the text are replaced by a byte of no class. An
+// aligned word that holds a byte of the text lies in the page of that byte,
+// so the few bytes read past the terminator (or before the text) can never
+// fault; their values never decide anything, as only lanes up to the
+// terminator are looked at. This is how C libraries' own strlen reads;
+// valgrind accepts such loads (its --partial-loads-ok, on by default),
+// and the function that makes them is not instrumented by AddressSanitizer,
+// which would report the word as a whole, nor by ThreadSanitizer, which
+// would report a race with a thread that writes the bytes after the list.
+#include <stdint.h>
 #include <string.h>
 
 #include "internal/bits.h"
@@ -52,27 +61,25 @@ using words::word;
 constexpr size_t word_bytes = sizeof(word);
 constexpr size_t max_len = 100;  // of a name and of a value
 
-// The n bytes at p (0 < n < word_bytes) in the low lanes of a word, the
-// lanes above them filled with a byte of no class. The word_bytes bytes
-// that end at p + n are read when `whole` says they are in the text.
-inline word load_tail(const char *p, size_t n, bool whole) noexcept {
-    word w;
-    if (whole) {
-        memcpy(&w, p + n - word_bytes, sizeof w);
-        w >>= 8 * (word_bytes - n);
-    } else {
-        w = 0;
-        for (size_t i = n; i-- > 0;) w = (w << 8) | static_cast<unsigned char>(p[i]);
-    }
-    return w | (words::lanes('a') << (8 * n));
-}
+constexpr size_t no_stop = word_bytes;        // every lane is in the body
+constexpr size_t space_inside = word_bytes + 1;  // the list is not valid
 
-// True when a byte of the word at p whose lane `odd` (its class mask)
-// marks is white space.
-[[gnu::noinline]] bool has_space(const char *p, word odd) noexcept {
-    for (size_t i = 0; i < word_bytes; ++i, odd >>= 8)
-        if ((odd & 0xFF) != 0 && is_space(p[i])) return true;
-    return false;
+// Where the body ends in the word at p, among the lanes that `odd` (its
+// class mask) marks: the first lane that holds the terminator, or white
+// space followed by nothing but white space up to the terminator;
+// space_inside when white space comes before a byte that is not; no_stop
+// when the body goes on past the word.
+[[gnu::noinline]] size_t body_stop(const char *p, word odd) noexcept {
+    for (size_t i = 0; i < word_bytes; ++i, odd >>= 8) {
+        if ((odd & 0xFF) == 0) continue;
+        if (p[i] == '\0') return i;
+        if (is_space(p[i])) {
+            for (const char *q = p + i + 1; *q != '\0'; ++q)
+                if (!is_space(*q)) return space_inside;
+            return i;
+        }
+    }
+    return no_stop;
 }
 
 // True when the n bytes at a and b are equal. Names that differ mostly
@@ -98,98 +105,96 @@ struct Lookup {
 
 constexpr size_t found_len = static_cast<size_t>(-1);
 
-// The reading of a body, the `body` bytes at text, the last of them `;`, as
-// records: a record's name runs to its first `=`, its value to the next
-// `;`, and a `<`, a `;` inside a name or an `=` inside a value changes
-// nothing.
-// `from` is the byte before the part being read: a name lies 1 to 101
-// bytes from it to its `=`, a value 2 to 101 to its `;`. True when every
-// record is well-formed.
+// The reading of the list at `text`, as records: a record's name runs to
+// its first `=`, its value to the next `;`, and a `<`, a `;` inside a name
+// or an `=` inside a value changes nothing. The body (see above) must end
+// with the `;` of a record.
+// Positions are addresses, as integers: `from` is the byte before the part
+// being read: a name lies 1 to 101 bytes from it to its `=`, a value 2 to
+// 101 to its `;`. True when the list is valid.
 //
 // Kept out of line, and on a 64-byte boundary: inlined, its caller's state
 // takes the registers the loop needs (a tenth more instructions on ARM);
 // aligned, where its loop falls, and with it its speed on x86-64, does not
 // depend on the code linked before it.
 template <bool Looking>
-[[gnu::noinline, gnu::aligned(64)]] bool read_records(const char *text, size_t body,
-                                                      Lookup *look) noexcept {
-    // Positions are offsets into the text, unsigned: the one before the
-    // first byte is the largest, and adding one to it gives 0.
-    constexpr size_t before_text = static_cast<size_t>(-1);
+[[gnu::noinline, gnu::aligned(64), gnu::no_sanitize_address,
+  gnu::no_sanitize_thread]] bool read_records(
+    const char *text, Lookup *look) noexcept {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(text);
+    const size_t lead = first % word_bytes;
+    uintptr_t at_word = first - lead;  // of the word being read
+    const auto byte_at = [](uintptr_t at) {
+        return static_cast<unsigned char>(*reinterpret_cast<const char *>(at));
+    };
     const words::Classifier classify;
-    const size_t whole = body - body % word_bytes;  // bytes in whole words
-    const bool long_body = body >= word_bytes;
-    size_t from = before_text;
-    size_t off = before_text - (word_bytes - 1);  // of the word being read
-    word pending = 0;                             // its delimiters not yet visited
-    unsigned int want = '=';                      // the byte that ends the part being read
+    uintptr_t from = first - 1;
+    uintptr_t end = 0;  // of the body, once its word is read
+    word w;
+    memcpy(&w, reinterpret_cast<const char *>(at_word), sizeof w);
+    if (lead != 0) {
+        const word before = (word{1} << (8 * lead)) - 1;
+        w = (w & ~before) | (words::lanes('a') & before);
+    }
+    unsigned int want = '=';  // the byte that ends the part being read
     size_t wanted_len = Looking ? look->len : 0;
     for (;;) {
-        while (pending == 0) {
-            off += word_bytes;
-            word w;
-            if (off < whole) [[likely]] {
-                memcpy(&w, text + off, sizeof w);
-            } else {
-                if (off >= body) return from == body - 1;  // unless a name ran into the end
-                w = load_tail(text + off, body - off, long_body);
+        const words::Classes c = classify(w);
+        word pending = c.delims;  // the word's delimiters not yet visited
+        if (c.odd != 0) [[unlikely]] {
+            const size_t stop = body_stop(reinterpret_cast<const char *>(at_word), c.odd);
+            if (stop == space_inside) return false;
+            if (stop != no_stop) {
+                // The lane after the body is visited last, as a delimiter
+                // that is never the one wanted.
+                const word stop_bit = word{1} << (8 * stop);
+                pending = (pending & (stop_bit - 1)) | stop_bit;
+                end = at_word + stop;
             }
-            const words::Classes c = classify(w);
-            if (c.odd != 0 && has_space(text + off, c.odd)) return false;
-            pending = c.delims;
         }
-        const size_t at = off + internal::lowest_set_byte(pending);
-        pending &= pending - 1;
-        if (static_cast<unsigned char>(text[at]) != want) continue;
-        const size_t part = at - from;
-        if (want == '=') {
-            const size_t name_len = part - 1;
-            if (name_len > max_len) return false;
-            // Only the pair whose name is as long as the one wanted can
-            // match: the record's own, or one after a `;` in its name.
-            if (Looking && name_len >= wanted_len) {
-                const size_t pair = at - wanted_len;
-                if ((name_len == wanted_len || text[pair - 1] == ';') &&
-                    same_bytes(text + pair, look->name, wanted_len)) {
-                    look->value = text + at + 1;
-                    wanted_len = found_len;  // the first pair decides
+        while (pending != 0) {
+            const uintptr_t at = at_word + internal::lowest_set_byte(pending);
+            pending &= pending - 1;
+            if (byte_at(at) != want) {
+                if (at == end) return end != first && from == end - 1 && want == '=';
+                continue;
+            }
+            const size_t part = at - from;
+            if (want == '=') {
+                const size_t name_len = part - 1;
+                if (name_len > max_len) return false;
+                // Only the pair whose name is as long as the one wanted can
+                // match: the record's own, or one after a `;` in its name.
+                if (Looking && name_len >= wanted_len) {
+                    const uintptr_t pair = at - wanted_len;
+                    if ((name_len == wanted_len || byte_at(pair - 1) == ';') &&
+                        same_bytes(reinterpret_cast<const char *>(pair), look->name,
+                                   wanted_len)) {
+                        look->value = reinterpret_cast<const char *>(at + 1);
+                        wanted_len = found_len;  // the first pair decides
+                    }
                 }
+            } else if (part - 2 > max_len - 1) {
+                return false;  // an empty value, or one too long
             }
-        } else if (part - 2 > max_len - 1) {
-            return false;  // an empty value, or one too long
+            from = at;
+            want ^= '=' ^ ';';
         }
-        from = at;
-        want ^= '=' ^ ';';
+        at_word += word_bytes;
+        memcpy(&w, reinterpret_cast<const char *>(at_word), sizeof w);
     }
-}
-
-// The end of the body of `paramlist`: the byte after its last byte that is
-// not white space (the first byte is never skipped), or null when that byte
-// is not `;`.
-inline const char *body_end(const char *paramlist) noexcept {
-    const size_t len = strlen(paramlist);
-    if (len == 0) return nullptr;
-    const char *end = paramlist + len;
-    // Most lists end with their `;`, which is no white space.
-    while (end - 1 > paramlist && end[-1] != ';' && is_space(end[-1])) --end;
-    return end[-1] == ';' ? end : nullptr;
 }
 
 }  // namespace
 
 bool list_valid(const char *paramlist) noexcept {
-    const char *const end = body_end(paramlist);
-    return end != nullptr &&
-           read_records<false>(paramlist, static_cast<size_t>(end - paramlist), nullptr);
+    return read_records<false>(paramlist, nullptr);
 }
 
 ListScan scan_list(const char *paramlist, const char *name, size_t name_len) noexcept {
     constexpr ListScan invalid{false, nullptr, 0};
-    const char *const end = body_end(paramlist);
-    if (end == nullptr) return invalid;
     Lookup look{name, name_len, nullptr};
-    if (!read_records<true>(paramlist, static_cast<size_t>(end - paramlist), &look))
-        return invalid;
+    if (!read_records<true>(paramlist, &look)) return invalid;
     if (look.value == nullptr) return {true, nullptr, 0};
     // The value ends at the `;` that closed its record, at most 100 bytes on.
     const char *value_end = look.value;

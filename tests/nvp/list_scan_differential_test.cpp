@@ -5,9 +5,10 @@
 // against the number functions on the value the plain reading finds. Lists
 // are generated around the places a word-at-a-time scan can go wrong: every
 // length and start alignment, delimiters at word edges, names and values
-// of 99 to 102 bytes, every byte value, white space in every position, and
-// bytes outside printable ASCII (which the scan hands to isspace()). Each
-// list ends at a guarded page, so reading past its terminator faults. Runs
+// of 99 to 102 bytes, every byte value, white space in every position,
+// bytes outside printable ASCII (which the scan hands to isspace()), and
+// any bytes around the list in the words it shares. Each list ends at a
+// guarded page, so reading past the word of its terminator faults. Runs
 // on the build's word width: 64-bit on the host, 32-bit in the ARM builds.
 #include <errno.h>
 #include <locale.h>
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,9 +138,8 @@ void expect_typed(const char *list, const char *name, const char *value,
 
 // Every list function on one list and one name, against the plain readings.
 // Returns through `valid` the verdict of the plain reading.
-void check_list(strutil_test::GuardedPage &page, const std::string &text, ListMaker &maker,
-                const std::string &label, bool *valid_out = nullptr) {
-    const char *list = static_cast<const char *>(page.place(text.c_str(), text.size() + 1));
+void check_placed(const char *list, ListMaker &maker, const std::string &label,
+                  bool *valid_out = nullptr) {
     const bool valid = strutil_ref::nvp_valid_list(list);
     if (valid_out != nullptr) *valid_out = valid;
     ASSERT_EQ(nvp_valid_list(list), valid) << label;
@@ -193,6 +194,12 @@ void check_list(strutil_test::GuardedPage &page, const std::string &text, ListMa
     }
 }
 
+void check_list(strutil_test::GuardedPage &page, const std::string &text, ListMaker &maker,
+                const std::string &label, bool *valid_out = nullptr) {
+    check_placed(static_cast<const char *>(page.place(text.c_str(), text.size() + 1)), maker,
+                 label, valid_out);
+}
+
 constexpr unsigned kSeed = 20270105;
 
 TEST(ListScanDifferential, GeneratedListsAgreeWithThePlainReadings) {
@@ -245,6 +252,34 @@ TEST(ListScanDifferential, EveryByteInEveryPlace) {
             if (HasFatalFailure()) return;
         }
     }
+}
+
+// The scan reads whole aligned words, so the bytes that share a word with
+// the list's first byte or with its terminator are read too: whatever they
+// hold, delimiters, white space or another terminator, changes nothing. A
+// list in a heap block of its exact size has no such bytes: valgrind and
+// AddressSanitizer must accept the words that reach past the block.
+TEST(ListScanDifferential, BytesAroundTheListChangeNothing) {
+    ListMaker maker(kSeed + 4);
+    for (const char *text : {"", ";", "a=1;", "ab=12;", "abc=123;", "a=1;bc=23;x=4;"}) {
+        const size_t size = std::strlen(text) + 1;
+        const std::unique_ptr<char[]> exact(new char[size]);
+        std::memcpy(exact.get(), text, size);
+        check_placed(exact.get(), maker, std::string("heap \"") + text + "\"");
+        if (HasFatalFailure()) return;
+    }
+    for (const char fill : {'=', ';', ' ', '\0', '\t', 'a', '\x80'})
+        for (const char *text : {"", " ", ";", "=", "a=1;", "a=1; ", " a=1;", "ab=12;x", "ab=12",
+                                 "a=1;bc=23;", "name=value;id=4;\n"})
+            for (size_t lead = 0; lead < 16; ++lead) {
+                alignas(16) char buf[64];
+                std::memset(buf, fill, sizeof buf);
+                std::memcpy(buf + lead, text, std::strlen(text) + 1);
+                check_placed(buf + lead, maker,
+                             "fill " + std::to_string(static_cast<unsigned char>(fill)) +
+                                 " lead " + std::to_string(lead) + " \"" + text + "\"");
+                if (HasFatalFailure()) return;
+            }
 }
 
 // The scan takes the bytes 0x21 to 0x7E for graph characters and asks
