@@ -237,6 +237,13 @@ const char *const kEdges[] = {
     "99999999999999999999e-10", "9999999999999999999", "9999999999999999999.5",
     "1e308", "1e309", "1e-307", "1e-308", "1e-323", "1e-324", "1e-325", "2e-324", "3e-324",
     "1e300", "1e301", "1e-300", "1e-301", "1e-99999999999999999999", "1e99999999999999999999",
+    // A byte that is white space in the locale with other white space (and
+    // a letter or nothing in the others) sends the text to the C library:
+    // its overflows, its empty and sign-only texts and its range borders.
+    "\xA0", "\xA0" "-", "\xA0" "+", "\xA0" "0", "\xA0" "-0", "\xA0" "-1", "\xA0" "2147483648",
+    "\xA0" "-2147483649", "\xA0" "3000000000", "\xA0" "4294967296",
+    "\xA0" "99999999999999999999", "\xA0" "-99999999999999999999", "\xA0" "1e999",
+    "\xA0" "-1e999", "\xA0" "1e-999", "\xA0" "0.0", "\xA0" "5e-324", "\xA0" ".", "\xA0" "x",
 };
 
 const std::vector<std::string> &texts() {
