@@ -432,9 +432,12 @@ inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
     static_assert(vector_min_bytes<isa>() >= 4 && vector_min_bytes<isa>() <= 17);
     if (len < 4) return scalar::utf8_validate(s, len);
     if (len < vector_min_bytes<isa>()) return ascii_bytes(s, len) ? 1 : scalar::utf8_validate(s, len);
-    if (len < validate_chunk_bytes)
-        return short_inline<isa>() ? validate_short_inline<isa>(s, len)
-                                 : validate_short_out_of_line<isa>(s, len);
+    if (len < validate_chunk_bytes) {
+        if constexpr (short_inline<isa>())
+            return validate_short_inline<isa>(s, len);
+        else
+            return validate_short_out_of_line<isa>(s, len);
+    }
     return validate_pass<isa>(s, len);
 }
 
