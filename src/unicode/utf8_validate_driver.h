@@ -156,6 +156,20 @@ inline auto tops_of(const typename isa::vec (&v)[n]) noexcept {
     }
 }
 
+// Whether the vectors v are all ASCII: with sign masks, their bytes or-ed
+// and told by one mask (a mask a vector, or-ed in core registers, costs
+// more on the shortest texts).
+template <typename isa, size_t n>
+inline bool ascii_vectors(const typename isa::vec (&v)[n]) noexcept {
+    if constexpr (has_sign_mask<isa>) {
+        typename isa::vec any = v[0];
+        for (size_t i = 1; i < n; ++i) any = isa::either(any, v[i]);
+        return isa::sign_mask(any) == 0;
+    } else {
+        return isa::tops_of(v).all_ascii();
+    }
+}
+
 // Whether the `chunks` chunks of 64 bytes at p are all ASCII: their bytes
 // or-ed (with sign masks) or their largest bytes (isa::chunk_top) in one
 // vector, told by one move to a core register.
@@ -255,7 +269,7 @@ inline void last_chunk(typename isa::vec (&v)[n], const unsigned char *p,
 //   holding the w bytes before them, break a rule; where a byte F8..FF
 //   precedes one, the bit long_lead_bit (0: the kernel has none, and the
 //   largest byte is kept instead) and anything else;
-// - last_bytes(end, k): the k bytes before end (0 < k < w) followed by
+// - last_bytes(end, k): the k bytes before end (0 <= k < w) followed by
 //   zeros, where w bytes before end are readable; first_bytes(p, k): the k
 //   bytes at p (4 <= k < w) followed by zeros, reading only them;
 // - optionally settled(v): v, computed there and not before, so that no
@@ -356,27 +370,36 @@ inline bool ascii_bytes(const unsigned char *p, size_t k) noexcept {
     return ((a | b) & 0x80808080u) == 0;
 }
 
-// A text shorter than a chunk (len >= isa::vector_min_bytes), in one
-// chunk padded with zeros: told ASCII before any table is loaded, else
-// every vector that holds its bytes, and the one after them, tested.
-// isa::short_inline: whether the kernel takes this path inline.
-template <typename isa>
+// A text shorter than a chunk (len >= isa::vector_min_bytes), in m
+// vectors padded with zeros: told ASCII before any table is loaded, else
+// every vector that holds its bytes, and the one after them, tested. With
+// m < n the text fills m - 1 vectors and fewer than w bytes of the last
+// ((m - 1) * w <= len < m * w), which is read by one load ending at the
+// text's end, or gathered from its bytes alone where m is 1: the code has
+// no branch on the length. With m == n, any length below a chunk.
+template <typename isa, size_t m>
 inline int validate_short(const unsigned char *s, size_t len) noexcept {
     using vec = typename isa::vec;
     constexpr size_t w = isa::width;
     constexpr size_t n = validate_chunk_bytes / w;
-    vec v[n];
-    last_chunk<isa>(v, s, s + len, len >= w);
-    if (tops_of<isa>(v).all_ascii()) return 1;
+    static_assert(m >= 1 && m <= n);
+    vec v[m];
+    if constexpr (m < n) {
+        for (size_t i = 0; i + 1 < m; ++i) v[i] = isa::load(s + i * w);
+        v[m - 1] = m == 1 ? isa::first_bytes(s, len) : isa::last_bytes(s + len, len - (m - 1) * w);
+    } else {
+        last_chunk<isa>(v, s, s + len, len >= w);
+    }
+    if (ascii_vectors<isa>(v)) return 1;
     const isa k;
     vec error = k.defects(v[0], isa::zero());
-    for (size_t i = 1; i < n && i * w <= len; ++i)
+    for (size_t i = 1; i < m && (m < n || i * w <= len); ++i)
         error = isa::either(error, k.defects(v[i], v[i - 1]));
     vec beyond;
     if constexpr (isa::long_lead_bit == 0) {
-        vec m = v[0];
-        for (size_t i = 1; i < n; ++i) m = isa::top(m, v[i]);
-        beyond = isa::subs(m, isa::splat(0xF7));
+        vec t = v[0];
+        for (size_t i = 1; i < m; ++i) t = isa::top(t, v[i]);
+        beyond = isa::subs(t, isa::splat(0xF7));
     } else {
         beyond = isa::both(error, isa::splat(isa::long_lead_bit));
     }
@@ -384,11 +407,21 @@ inline int validate_short(const unsigned char *s, size_t len) noexcept {
     return isa::any(beyond) ? scalar::utf8_validate(s, len) : 0;
 }
 
-// The same, out of line: the kernel then needs no stack frame for the
-// shortest texts, where a frame costs more than the call.
+// A text shorter than a chunk, inline in one path for each count of
+// vectors; or, where the kernel keeps its code small (isa::short_inline
+// false), in one path out of line for every length: the kernel then needs
+// no stack frame for the shortest texts, where a frame costs more than the
+// call.
+template <typename isa, size_t m = 1>
+inline int validate_short_inline(const unsigned char *s, size_t len) noexcept {
+    constexpr size_t n = validate_chunk_bytes / isa::width;
+    if constexpr (m < n)
+        if (len >= m * isa::width) return validate_short_inline<isa, m + 1>(s, len);
+    return validate_short<isa, m>(s, len);
+}
 template <typename isa>
 [[gnu::noinline]] int validate_short_out_of_line(const unsigned char *s, size_t len) noexcept {
-    return validate_short<isa>(s, len);
+    return validate_short<isa, validate_chunk_bytes / isa::width>(s, len);
 }
 
 // The kernel: utf8_validate's contract and the scalar kernel's result. A
@@ -399,9 +432,12 @@ inline int validate_utf8(const unsigned char *s, size_t len) noexcept {
     static_assert(vector_min_bytes<isa>() >= 4 && vector_min_bytes<isa>() <= 17);
     if (len < 4) return scalar::utf8_validate(s, len);
     if (len < vector_min_bytes<isa>()) return ascii_bytes(s, len) ? 1 : scalar::utf8_validate(s, len);
-    if (len < validate_chunk_bytes)
-        return short_inline<isa>() ? validate_short<isa>(s, len)
-                                 : validate_short_out_of_line<isa>(s, len);
+    if (len < validate_chunk_bytes) {
+        if constexpr (short_inline<isa>())
+            return validate_short_inline<isa>(s, len);
+        else
+            return validate_short_out_of_line<isa>(s, len);
+    }
     return validate_pass<isa>(s, len);
 }
 

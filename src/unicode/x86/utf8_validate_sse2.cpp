@@ -35,7 +35,7 @@ inline __m128i below(__m128i v, unsigned int limit) noexcept {
 // halves are shifted by bits and joined.
 inline __m128i moved_down(__m128i v, size_t k) noexcept {
     const __m128i upper_half = _mm_srli_si128(v, 8);
-    if (k >= 8) return _mm_srl_epi64(upper_half, _mm_cvtsi32_si128(static_cast<int>(8 * (k - 8))));
+    if (__builtin_expect(k >= 8, 1)) return _mm_srl_epi64(upper_half, _mm_cvtsi32_si128(static_cast<int>(8 * (k - 8))));
     const __m128i low = _mm_srl_epi64(v, _mm_cvtsi32_si128(static_cast<int>(8 * k)));
     return _mm_or_si128(low, _mm_sll_epi64(upper_half, _mm_cvtsi32_si128(static_cast<int>(64 - 8 * k))));
 }
