@@ -52,8 +52,8 @@ needed=(cmake:cmake cpack:cmake dpkg-deb:dpkg dpkg-architecture:dpkg-dev
         dpkg-buildflags:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file gzip:gzip)
 [ "$lint" -eq 0 ] || needed+=(lintian:lintian)
 for arch in "${archs[@]}"; do
-    spec=$(compiler "$arch") || exit 1
-    read -r cxx package <<<"$spec"
+    tool=$(compiler "$arch") || exit 1
+    read -r cxx package <<<"$tool"
     needed+=("$cxx:$package")
 done
 missing=()
