@@ -2,7 +2,6 @@
 // nvp_toint .. nvp_todouble. Each makes its contract checks, validates the
 // list and finds the name in one pass of the core (list_scan.h), and hands
 // the value found to the number checks and conversions of the zq_ group.
-#include <stdlib.h>
 #include <string.h>
 
 #include "internal/contract.h"
@@ -29,37 +28,33 @@ struct NumberType {
     const char *is_text;  // the conversion's contract text
 };
 
-// The one place where each type's value text is checked and converted.
-template <typename T, int (*Check)(const char *) noexcept, T (*Convert)(const char *) noexcept>
-bool check_and_convert(const char *text, T *out) noexcept {
-    if (Check(text) == 0) return false;
-    *out = Convert(text);
+// The one place where each type's value text is checked and converted:
+// the number group's reading, which gives zq_isT's verdict and errno and,
+// when it accepts, zq_toT's value, so the text is read once.
+template <typename T, typename V, int (*Read)(const char *, V &) noexcept>
+bool read_value(const char *text, T *out) noexcept {
+    V value;
+    if (Read(text, value) == 0) return false;
+    // The readings bound int and unsigned int values by their 32-bit ranges.
+    *out = static_cast<T>(value);
     return true;
 }
 
-constexpr NumberType<int> kInt{zq_isint, check_and_convert<int, zq_isint, zq_toint>,
+namespace zqconvert = strutil::zqconvert;
+
+constexpr NumberType<int> kInt{zq_isint, read_value<int, long, zqconvert::read_long>,
                                "nvp_isint(paramlist, name)"};
 constexpr NumberType<unsigned int> kUInt{
-    zq_isuint, check_and_convert<unsigned int, zq_isuint, zq_touint>,
+    zq_isuint, read_value<unsigned int, unsigned long, zqconvert::read_ulong>,
     "nvp_isuint(paramlist, name)"};
-constexpr NumberType<long> kLong{zq_islong, check_and_convert<long, zq_islong, zq_tolong>,
+constexpr NumberType<long> kLong{zq_islong, read_value<long, long, zqconvert::read_long>,
                                  "nvp_islong(paramlist, name)"};
 constexpr NumberType<unsigned long> kULong{
-    zq_isulong, check_and_convert<unsigned long, zq_isulong, zq_toulong>,
+    zq_isulong, read_value<unsigned long, unsigned long, zqconvert::read_ulong>,
     "nvp_isulong(paramlist, name)"};
-// A double's check and conversion read the text once: zq_isdouble's
-// reading with the value it found, as zq_todouble takes it, and strtod only
-// where that reading cannot give the value (zqconvert/number_reading.h).
-bool check_and_convert_double(const char *text, double *out) noexcept {
-    double value;
-    bool have_value;
-    if (strutil::zqconvert::read_double(text, true, value, have_value) == 0) return false;
-    *out = have_value ? value : strtod(text, nullptr);
-    return true;
-}
-
-constexpr NumberType<double> kDouble{zq_isdouble, check_and_convert_double,
-                                     "nvp_isdouble(paramlist, name)"};
+constexpr NumberType<double> kDouble{
+    zq_isdouble, read_value<double, double, zqconvert::read_double_value>,
+    "nvp_isdouble(paramlist, name)"};
 
 // The value of the first pair named `name`, NUL-terminated in `value`, a
 // buffer of NVP_BUFSIZE bytes, which every value of a valid list fits;

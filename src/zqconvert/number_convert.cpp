@@ -1,8 +1,6 @@
 // Number conversions, on every target: zq_toint, zq_touint, zq_tolong,
 // zq_toulong and zq_todouble; a text that its check turns away stops the
 // process.
-#include <stdlib.h>
-
 #include "internal/contract.h"
 #include "strutil/number.h"
 #include "zqconvert/number_reading.h"
@@ -45,8 +43,6 @@ extern "C" unsigned long zq_toulong(const char *s) noexcept {
 extern "C" double zq_todouble(const char *s) noexcept {
     STRUTIL_REQUIRE(s != nullptr, "s != ((void *)0)");
     double value;
-    bool have_value;
-    STRUTIL_REQUIRE(strutil::zqconvert::read_double(s, true, value, have_value),
-                    "zq_isdouble(s)");
-    return have_value ? value : strtod(s, nullptr);
+    STRUTIL_REQUIRE(strutil::zqconvert::read_double_value(s, value), "zq_isdouble(s)");
+    return value;
 }

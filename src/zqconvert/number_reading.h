@@ -7,6 +7,7 @@
 #define STRUTIL_ZQCONVERT_NUMBER_READING_H
 
 #include <stdint.h>
+#include <stdlib.h>
 
 namespace strutil::zqconvert {
 
@@ -43,6 +44,16 @@ inline int read_ulong(const char *s, unsigned long &value) noexcept {
 // the double strtod would give, if have_value comes back true; otherwise
 // only strtod can give it.
 int read_double(const char *s, bool want_value, double &value, bool &have_value) noexcept;
+
+// zq_isdouble's verdict and, when 1, zq_todouble's value: the reading's
+// own, or strtod's where only strtod can give it (leaving errno as strtod
+// leaves it).
+inline int read_double_value(const char *s, double &value) noexcept {
+    bool have_value;
+    if (read_double(s, true, value, have_value) == 0) return 0;
+    if (!have_value) value = strtod(s, nullptr);
+    return 1;
+}
 
 }  // namespace strutil::zqconvert
 
