@@ -19,18 +19,6 @@ import sys
 
 KERNEL_CASES = ("ucs2_to_utf8/", "utf8_to_ucs2/", "utf8_validate/", "byte2hex", "hex2byte")
 SHORT_EXTRA = 10
-# Kernel cases on the texts shaped like real text where the NEON kernel
-# does not yet beat the scalar one: printed, and held by --check to no more
-# than they are, but not to the NEON-below-scalar rule. Remove a case once
-# its kernel beats the scalar one.
-NOT_YET_BELOW_SCALAR = {
-    "utf8_to_ucs2/prose": 3.70,
-    "utf8_to_ucs2/words3": 7.50,
-    # The way back to the ASCII path that prose needs costs markup's short
-    # ASCII runs a little: 6.12 before it.
-    "utf8_to_ucs2/markup": 6.40,
-    "utf8_validate/prose": 1.40,
-}
 
 
 def read_run(regions_file, cases_file):
@@ -154,6 +142,10 @@ def main(argv):
         return entry[0] if entry else None
 
     bad, known = [], []
+    # A kernel case with a `max_weighted` goal on the NEON run is one whose
+    # NEON kernel does not yet beat the scalar one: that goal holds it to no
+    # more than it is, in place of the NEON-below-scalar rule.
+    not_yet_below_scalar = {g[1] for g in goals if g[0] == "neon" and g[2] == "max_weighted"}
     if "neon" in runs and "scalar" in runs:
         print("ARMv7-A armel: instructions per unit under qemu-arm -cpu cortex-a9 (NEON kernels)")
         print("and -cpu cortex-a9,neon=off (scalar kernels); weighted counts in brackets")
@@ -170,11 +162,8 @@ def main(argv):
             peers = ", ".join(f"{p} {peer_count('scalar', case, p):.2f}"
                               for p in peers_of("scalar", case))
             print(f"| {case} | {n[2]} | {n[0]:.2f} ({n[1]:.2f}) | {s[0]:.2f} ({s[1]:.2f}) | {peers} |")
-            if case in NOT_YET_BELOW_SCALAR:
-                if n[1] > NOT_YET_BELOW_SCALAR[case] * 1.02:
-                    bad.append(f"{case}: weighted NEON {n[1]:.2f} above its known "
-                               f"{NOT_YET_BELOW_SCALAR[case]:.2f}")
-                elif not n[1] < s[1]:
+            if case in not_yet_below_scalar:
+                if not n[1] < s[1]:
                     known.append(f"{case}: weighted NEON {n[1]:.2f} not yet below weighted scalar {s[1]:.2f}")
             elif case.startswith(KERNEL_CASES) and not n[1] < s[1]:
                 bad.append(f"{case}: weighted NEON {n[1]:.2f} not below weighted scalar {s[1]:.2f}")
@@ -212,10 +201,12 @@ def main(argv):
             if lib is None:
                 bad.append(f"{run} {case}: not measured")
                 continue
-            if peer == "max":
-                ok = lib[0] <= goal
+            if peer in ("max", "max_weighted"):
+                count = lib[0] if peer == "max" else lib[1]
+                ok = count <= goal
                 status = "met" if ok else "MISSED"
-                print(f"| {run} | {case} | | {lib[0]:.2f} | | | ≤ {g[3]} {status} |")
+                weighted = " weighted" if peer == "max_weighted" else ""
+                print(f"| {run} | {case} | | {count:.2f}{weighted} | | | ≤ {g[3]} {status} |")
             else:
                 pc = peer_count(run, case, peer)
                 if pc is None:
